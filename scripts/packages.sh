@@ -1,0 +1,33 @@
+# The Debian packages Korvale needs to build, play and test; sourced by ./play
+# and ./run-tests. Installs what is missing when run as root, otherwise prints
+# the exact apt-get line and stops.
+
+korvale_build_packages="cmake g++ make pkg-config libtermkey-dev portaudio19-dev libasound2-dev"
+korvale_test_packages="googletest libgtest-dev libvterm-dev tmux clang libclang-rt-14-dev libncurses-dev alsa-utils"
+
+korvale_missing_packages() {
+    local missing="" package
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+            missing="$missing $package"
+        fi
+    done
+    echo "$missing"
+}
+
+korvale_install_packages() {
+    local missing
+    missing=$(korvale_missing_packages "$@")
+    [ -z "$missing" ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Korvale needs these Debian packages:$missing" >&2
+        echo "Install them as root with:" >&2
+        echo "  apt-get install -y$missing" >&2
+        exit 1
+    fi
+    echo "Installing:$missing"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    # shellcheck disable=SC2086
+    apt-get install -y -qq $missing
+}

@@ -1,0 +1,83 @@
+#include "console/terminal_display.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace korvale {
+
+std::atomic<bool> TerminalDisplay::resized_{true};
+
+TerminalDisplay::TerminalDisplay(const Console& console, int fd) : console_(console), fd_(fd) {
+    send(TerminalRenderer::start());
+}
+
+bool TerminalDisplay::present() {
+    if (finished_) return true;
+    if (!large_enough()) return false;
+    send(renderer_.update(console_.grid()));
+    return true;
+}
+
+bool TerminalDisplay::large_enough() {
+    if (resized_.exchange(false)) {
+        winsize size{};
+        if (ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+            rows_ = size.ws_row;
+            columns_ = size.ws_col;
+        }
+        renderer_.forget();  // a resize may have moved or dropped what was shown
+    }
+    if (rows_ >= kRows && columns_ >= kColumns) {
+        notice_shown_ = false;
+        return true;
+    }
+    show_notice(rows_, columns_);
+    return false;
+}
+
+void TerminalDisplay::show_notice(int rows, int columns) {
+    if (notice_shown_) return;
+    notice_shown_ = true;
+    renderer_.forget();
+    send("\x1b[0m\x1b[H\x1b[2JKorvale needs a terminal of 80 columns and 25 rows.\r\n"
+         "This one has " + std::to_string(columns) + " columns and " + std::to_string(rows) +
+         " rows.\r\nPlease make it larger; the game waits.");
+}
+
+void TerminalDisplay::write_plain(std::string_view text) {
+    present();
+    if (!plain_written_) {
+        const int column = std::min(console_.column(), kColumns);
+        send("\x1b[0m\x1b[" + std::to_string(console_.row()) + ';' + std::to_string(column) + 'H');
+    }
+    plain_written_ = true;
+    send(std::string(text));
+    renderer_.forget();
+}
+
+void TerminalDisplay::finish() {
+    if (finished_) return;
+    present();
+    if (plain_written_)
+        send("\x1b[0m\x1b[?7h\x1b[?25h");
+    else
+        send(TerminalRenderer::finish(console_.row(), console_.column()));
+    finished_ = true;
+}
+
+void TerminalDisplay::send(const std::string& bytes) {
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = write(fd_, data, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // a terminal that is gone cannot be drawn on
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    bytes_written_ += bytes.size();
+}
+
+}  // namespace korvale

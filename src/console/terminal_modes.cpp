@@ -1,0 +1,74 @@
+#include "console/terminal_modes.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+
+namespace korvale {
+
+namespace {
+
+// One terminal per process; kept in plain storage that a signal handler may read.
+struct SavedTerminal {
+    int fd = -1;
+    termios modes{};
+    char restore_output[128] = {};
+    std::size_t restore_length = 0;
+    std::atomic<bool> active{false};
+};
+
+SavedTerminal saved;
+
+void write_all(int fd, const char* data, std::size_t length) {
+    while (length > 0) {
+        const ssize_t n = write(fd, data, length);
+        if (n <= 0) return;
+        data += n;
+        length -= static_cast<std::size_t>(n);
+    }
+}
+
+void apply_raw(int fd) {
+    termios raw = saved.modes;
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                          ICRNL | IXON | IXOFF);
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(fd, TCSANOW, &raw);
+}
+
+}  // namespace
+
+TerminalModes::TerminalModes(int fd, std::string restore_output) {
+    saved.fd = fd;
+    tcgetattr(fd, &saved.modes);
+    saved.restore_length = std::min(restore_output.size(), sizeof saved.restore_output);
+    std::memcpy(saved.restore_output, restore_output.data(), saved.restore_length);
+    apply_raw(fd);
+    saved.active.store(true);
+}
+
+TerminalModes::~TerminalModes() { restore(); }
+
+void TerminalModes::reenter_raw() {
+    if (saved.active.load()) apply_raw(saved.fd);
+}
+
+void TerminalModes::restore() {
+    if (!saved.active.exchange(false)) return;
+    tcsetattr(saved.fd, TCSADRAIN, &saved.modes);
+}
+
+void TerminalModes::restore_from_signal() {
+    if (!saved.active.exchange(false)) return;
+    write_all(saved.fd, saved.restore_output, saved.restore_length);
+    tcsetattr(saved.fd, TCSANOW, &saved.modes);
+}
+
+}  // namespace korvale

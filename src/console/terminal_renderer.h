@@ -1,0 +1,49 @@
+// Turns console grids into the bytes that bring an ANSI terminal from what it
+// shows to what the console holds: only changed cells, the cheapest cursor
+// moves, colour changes only where the colours change. Code page 437 codes go
+// out as their UTF-8 glyphs, so no byte of the data can act on the terminal.
+#pragma once
+
+#include <string>
+
+#include "console/console.h"
+
+namespace korvale {
+
+class TerminalRenderer {
+public:
+    // The bytes that update the terminal to show `next`. The first call, and
+    // any call after forget(), repaints the whole 80x25 area.
+    std::string update(const Grid& next);
+
+    // The terminal's content is unknown (start, after a resize or a notice).
+    void forget() { known_ = false; }
+
+    // The bytes that leave the terminal as the game found it: autowrap on, plain
+    // attributes, the cursor visible at the print position.
+    static std::string finish(int row, int column);
+    static std::string start();  // hides the cursor, turns autowrap off
+
+private:
+    struct Pen {
+        uint8_t foreground = 255;  // 255: unknown
+        uint8_t background = 255;
+        int blink = -1;
+    };
+
+    void repaint(const Grid& next, std::string& out);
+    void update_row(const Grid& next, int row, std::string& out);
+    void move_to(int row, int column, std::string& out);
+    void set_pen(const Cell& cell, std::string& out);
+    void put(const Cell& cell, std::string& out);
+    Cell pen_cell() const { return {' ', pen_.foreground, pen_.background, pen_.blink == 1}; }
+    bool erase_tail_pays(const Grid& next, int row, int from) const;
+
+    Grid shown_{};
+    bool known_ = false;
+    Pen pen_;
+    int cursor_row_ = 0;  // 0: unknown
+    int cursor_column_ = 0;
+};
+
+}  // namespace korvale

@@ -1,0 +1,90 @@
+#include "game/game.h"
+
+#include <cmath>
+
+#include "console/keyboard.h"
+#include "game/program_text.h"
+#include "game/question_bank.h"
+#include "runtime/int16.h"
+#include "screens/boxed_menu.h"
+#include "screens/option_dialogs.h"
+#include "screens/text_pages.h"
+
+namespace korvale {
+
+namespace pt = program_text;
+
+void Game::run() {
+    Frame& frame = session_.frame;
+    frame.at(pt::open_bank);
+    const GameFile& bank = game_files::question_bank;
+    files_.open_record_file(bank.name, bank.file_number, bank.record_length);
+    frame.at(pt::open_progress);
+    const GameFile& progress = game_files::progress;
+    files_.open_record_file(progress.name, progress.file_number, progress.record_length);
+    frame.at(pt::call_title_banner);
+    show_title_banner(session_);
+    frame.at(pt::set_starting_values);
+    settings_.tone_duration = 1.0f;
+    bank_size_ = game_files::bank_size;
+    main_menu();
+}
+
+void Game::draw_main_menu() {
+    session_.frame.at(pt::menu_clear);
+    session_.console.clear_screen();
+    session_.frame.at(pt::menu_box);
+    draw_boxed_menu(session_.console,
+                    {39,
+                     "*     Korvale Main Menu",
+                     {"*       A   How to Play ", "*       B   Start Game ", "*       C   Set Color ",
+                      "*       D   Set Sound ", "*       E   About Korvale ", "*       Q   Quit "}});
+}
+
+void Game::main_menu() {
+    for (;;) {
+        draw_main_menu();
+        session_.frame.at(pt::menu_prompt);
+        const char letter = session_.keyboard.prompt_choice(
+            kBoxColumn, "enter your choice (A/B/C/D/E/F/Q)", "abcdefq");
+        if (letter == 'q') {
+            session_.frame.at(pt::menu_quit);
+            files_.close_all_files();
+            session_.frame.end_program();
+        }
+        session_.frame.at(pt::menu_action);
+        switch (letter) {
+            case 'a': show_how_to_play(session_); break;
+            case 'b': start_game(); break;
+            case 'c': choose_colors(session_); break;
+            case 'd': choose_sound(session_, settings_.tone_duration); break;
+            case 'e': show_about(session_); break;
+            default: break;  // F only draws the menu again
+        }
+    }
+}
+
+void Game::start_game() {
+    Frame& frame = session_.frame;
+    frame.at(pt::game_load_progress);
+    last_question_ = load_last_question(files_);
+    frame.at(pt::game_choose_questions);
+    choose_questions_per_team(session_, settings_.questions_per_team);
+    frame.at(pt::game_clear_tally);
+    tally_ = {};
+    total_questions_ = checked_double(settings_.questions_per_team);
+    for (question_index_ = 1; question_index_ <= total_questions_;
+         question_index_ = checked_increment(question_index_)) {
+        if (!ask_question()) return;
+    }
+    show_final_results();
+}
+
+// The index is halved in single precision and compared with its integer
+// part: the odd questions of a game are the Visitors'.
+bool Game::visitors_turn() const {
+    const float half = static_cast<float>(question_index_) / 2.0f;
+    return half != std::trunc(half);
+}
+
+}  // namespace korvale

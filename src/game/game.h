@@ -1,0 +1,56 @@
+// The game flow: program start, the main menu, a game of questions and its
+// final results. It owns the run-wide values for the whole run.
+#pragma once
+
+#include <cstdint>
+
+#include "game/question_record.h"
+#include "runtime/record_files.h"
+#include "screens/session.h"
+
+namespace korvale {
+
+struct GameSettings {
+    float tone_duration = 0.0f;  // clock ticks: 1.0 with the sound on, 0.0 with it off
+    int16_t questions_per_team = 0;
+};
+
+struct Tally {
+    int16_t visitors_asked = 0;
+    int16_t home_asked = 0;
+    int16_t visitors_correct = 0;
+    int16_t home_correct = 0;
+};
+
+class Game {
+public:
+    Game(Session& session, RecordFiles& files) : session_(session), files_(files) {}
+
+    // Opens the two data files, shows the banner and runs the menu until the
+    // player quits; the frame ends the program from there.
+    void run();
+
+private:
+    [[noreturn]] void main_menu();
+    void draw_main_menu();
+    void start_game();
+    bool ask_question();  // false when the player abandoned the game with Q
+    void draw_question(const QuestionRecord& question);
+    void judge(const QuestionRecord& question, char response);
+    void show_final_results();
+    void show_last_question();
+
+    bool visitors_turn() const;
+    int16_t team_column() const { return visitors_turn() ? 2 : 40; }
+
+    Session& session_;
+    RecordFiles& files_;
+    GameSettings settings_;
+    Tally tally_;
+    int16_t bank_size_ = 0;
+    int16_t last_question_ = 0;
+    int16_t total_questions_ = 0;
+    int16_t question_index_ = 0;
+};
+
+}  // namespace korvale

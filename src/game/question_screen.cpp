@@ -1,0 +1,125 @@
+// One question of a game: drawn in the half of its team, answered, judged,
+// counted and saved.
+#include <initializer_list>
+#include <string>
+
+#include "console/keyboard.h"
+#include "game/game.h"
+#include "game/program_text.h"
+#include "game/question_bank.h"
+#include "runtime/int16.h"
+
+namespace korvale {
+
+namespace pt = program_text;
+
+bool Game::ask_question() {
+    Frame& frame = session_.frame;
+    Console& console = session_.console;
+    frame.at(pt::question_advance);
+    advance_last_question(last_question_, bank_size_);
+    frame.at(pt::question_read);
+    const QuestionRecord question = read_question(files_, last_question_);
+    frame.at(pt::question_draw);
+    draw_question(question);
+
+    const int16_t column = team_column();
+    frame.at(pt::answer_prompt);
+    const char response = session_.keyboard.prompt_choice(column, "enter response (A/B/C/Q)", "abcq");
+    if (response == 'q') {
+        frame.at(pt::answer_quit);
+        console.tab_to(column);
+        console.print_line("quit");
+        show_last_question();
+        return false;
+    }
+    judge(question, response);
+    frame.at(pt::answer_save);
+    save_last_question(files_, last_question_);
+    frame.at(pt::answer_continue);
+    console.end_line();
+    console.end_line();
+    console.tab_to(column);
+    console.print_line("press any key to continue...");
+    session_.keyboard.wait_any_key();
+    return true;
+}
+
+void Game::draw_question(const QuestionRecord& question) {
+    Console& console = session_.console;
+    const int16_t column = team_column();
+    const bool visitors = visitors_turn();
+    auto team_row = [&](std::string_view label, int16_t visitors_count, int16_t home_count) {
+        console.tab_to(2);
+        console.print_text(label);
+        console.print_number(visitors_count);
+        console.tab_to(40);
+        console.print_text(label);
+        console.print_number(home_count);
+        console.end_line();
+    };
+    auto at_team = [&](std::initializer_list<std::string_view> texts) {
+        console.tab_to(column);
+        for (std::string_view text : texts) console.print_text(text);
+        console.end_line();
+    };
+
+    console.clear_screen();
+    console.tab_to(15);
+    console.print_text("   Total Number Questions for each team to be ");
+    console.print_number(settings_.questions_per_team);
+    console.end_line();
+    console.tab_to(17);
+    console.print_line(repeat_char(49, "-"));
+    console.end_line();
+    console.tab_to(2);
+    console.print_text("VISITORS");
+    console.tab_to(40);
+    console.print_line("HOME");
+    team_row("Number of Questions", tally_.visitors_asked, tally_.home_asked);
+    team_row("Number Correct", tally_.visitors_correct, tally_.home_correct);
+    console.end_line();
+    const std::string stars = repeat_char(10, "*");
+    at_team({stars, visitors ? "VISITORS" : "HOME", " Question", stars});
+    at_team({question.question_line_1()});
+    at_team({question.question_line_2()});
+    at_team({question.question_line_3()});
+    at_team({repeat_char(20, "_")});
+    at_team({"A ", question.choice_a()});
+    at_team({"B ", question.choice_b()});
+    at_team({"C ", question.choice_c()});
+    at_team({"Q  Quit"});
+    console.end_line();
+}
+
+void Game::judge(const QuestionRecord& question, char response) {
+    Frame& frame = session_.frame;
+    Console& console = session_.console;
+    const int16_t column = team_column();
+    const bool visitors = visitors_turn();
+    frame.at(pt::answer_verdict);
+    console.tab_to(column);
+    console.print_text("==== correct answer ");
+    console.print_text(question.answer_letter());
+    console.print_line(" ====");
+    const KeyText answer_key = fold_to_lower(KeyText(question.answer_letter()));
+    const bool right = KeyText(1, response) == answer_key;
+    console.tab_to(column);
+    frame.at(pt::answer_tones);
+    if (right) {
+        console.print_line("WAY TO GO!!!");
+        int16_t& correct = visitors ? tally_.visitors_correct : tally_.home_correct;
+        correct = checked_increment(correct);
+        session_.play_tone(200, settings_.tone_duration);
+        session_.play_tone(400, settings_.tone_duration);
+    } else {
+        console.print_line("OOPS!");
+        session_.play_tone(300, settings_.tone_duration);
+        session_.play_tone(50, 2.0f * settings_.tone_duration);
+    }
+    frame.at(pt::answer_count);
+    int16_t& asked = visitors ? tally_.visitors_asked : tally_.home_asked;
+    asked = checked_increment(asked);
+}
+
+}  // namespace korvale

@@ -1,0 +1,39 @@
+#include "runtime/printer_echo.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "runtime/run_time_error.h"
+
+namespace korvale {
+
+PrinterEcho::~PrinterEcho() {
+    if (fd_ >= 0) close(fd_);
+}
+
+void PrinterEcho::toggle() {
+    on_ = !on_;
+    if (on_ && fd_ < 0) fd_ = open(device_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+}
+
+void PrinterEcho::wrote(uint8_t code) {
+    const char byte = static_cast<char>(code);
+    send(&byte, 1);
+}
+
+void PrinterEcho::line_ended() { send("\r\n", 2); }
+
+void PrinterEcho::send(const char* bytes, std::size_t length) {
+    if (!on_ || fd_ < 0) return;  // no printer: the echo is dropped
+    while (length > 0) {
+        const ssize_t n = write(fd_, bytes, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw RunTimeError(err::device_io_error);
+        bytes += n;
+        length -= static_cast<std::size_t>(n);
+    }
+}
+
+}  // namespace korvale

@@ -1,0 +1,63 @@
+#include "runtime/signals.h"
+
+#include <signal.h>
+
+#include <cstring>
+
+#include "console/terminal_display.h"
+#include "console/terminal_modes.h"
+#include "console/wake_pipe.h"
+
+namespace korvale {
+
+namespace {
+
+KeyWatcher* break_watcher = nullptr;
+
+void on_interrupt(int) {
+    if (break_watcher) break_watcher->request_break();
+    WakePipe::instance().wake();
+}
+
+void on_termination(int signal_number) {
+    TerminalModes::restore_from_signal();
+    struct sigaction default_action{};
+    default_action.sa_handler = SIG_DFL;
+    sigemptyset(&default_action.sa_mask);
+    sigaction(signal_number, &default_action, nullptr);
+    raise(signal_number);
+}
+
+void on_resize(int) {
+    TerminalDisplay::note_resize();
+    WakePipe::instance().wake();
+}
+
+void on_continue(int) {
+    TerminalModes::reenter_raw();
+    TerminalDisplay::note_resize();  // the screen may have been used meanwhile: draw it all again
+    WakePipe::instance().wake();
+}
+
+void handle(int signal_number, void (*handler)(int)) {
+    struct sigaction action{};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(signal_number, &action, nullptr);
+}
+
+}  // namespace
+
+void install_signal_handlers(KeyWatcher& watcher) {
+    WakePipe::instance();  // made before any handler can want it
+    break_watcher = &watcher;
+    handle(SIGINT, on_interrupt);
+    handle(SIGTERM, on_termination);
+    handle(SIGHUP, on_termination);
+    handle(SIGWINCH, on_resize);
+    handle(SIGCONT, on_continue);
+    signal(SIGPIPE, SIG_IGN);
+}
+
+}  // namespace korvale

@@ -1,0 +1,19 @@
+#include "screens/page_printer.h"
+
+namespace korvale {
+
+void print_page(Session& session, const TextPage& page, const PageLayout& layout,
+                Statement statement) {
+    Console& console = session.console;
+    session.frame.at(statement);
+    for (int n = 1; n <= layout.last_printed_line; ++n) {
+        console.tab_to(3);
+        console.print_line(page.line(n));
+    }
+    if (layout.empty_row_before_prompt) console.end_line();
+    console.print_line(layout.closing_prompt);
+    session.keyboard.wait_any_key();
+    console.clear_screen();
+}
+
+}  // namespace korvale
