@@ -13,7 +13,7 @@ int run_in_child(const std::function<int()>& body) {
     const pid_t child = ::fork();
     if (child < 0) return -1;
     if (child == 0) {
-        int code = child_could_not_set_up;
+        int code = child_raised;
         try {
             code = body();
         } catch (...) {

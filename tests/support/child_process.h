@@ -8,6 +8,8 @@ namespace korvale::test {
 
 // The exit code of a child whose setting up the host did not allow.
 constexpr int child_could_not_set_up = 255;
+// The exit code of a child whose body let an exception out.
+constexpr int child_raised = 254;
 
 // Runs `body` in a child and returns what it returns (as an exit code 0..255),
 // or -1 if the child died of a signal. The child never returns to the test.
