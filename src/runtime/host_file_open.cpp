@@ -1,0 +1,114 @@
+#include "runtime/host_file_open.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "runtime/retry_on_eintr.h"
+#include "runtime/run_time_error.h"
+
+namespace korvale {
+
+namespace {
+
+constexpr std::string_view forbidden_in_names = "*?\"+,;<=>[]|";
+
+bool is_forbidden(char c) {
+    return static_cast<unsigned char>(c) < 32 ||
+           forbidden_in_names.find(c) != std::string_view::npos;
+}
+
+int open_flags(GrantedAccess access) {
+    // Never a controlling terminal, never inherited by a program started later.
+    constexpr int always = O_CLOEXEC | O_NOCTTY;
+    switch (access) {
+        case GrantedAccess::read_write:
+            return O_RDWR | always;
+        case GrantedAccess::write_only:
+            return O_WRONLY | always;
+        case GrantedAccess::read_only:
+            return O_RDONLY | always;
+    }
+    return O_RDONLY | always;
+}
+
+bool has_directory_part(const std::string& name) {
+    return name.find('/') != std::string::npos;
+}
+
+// Creates the missing file empty and closes it again. The file is never
+// truncated: if it appeared since the failed open, it is kept as it is.
+void create_empty(const std::string& host_name) {
+    const int handle = retry_on_eintr(
+        [&] { return ::open(host_name.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666); });
+    if (handle >= 0) {
+        ::close(handle);
+        return;
+    }
+    switch (const HostCondition why = host_condition(errno)) {
+        case HostCondition::no_such_entry:
+            // Creating can only miss a directory. A bare name misses the current
+            // directory itself, which has been removed.
+            throw RunTimeError(has_directory_part(host_name) ? err::path_not_found
+                                                             : err::device_unavailable);
+        case HostCondition::not_a_directory:
+            throw RunTimeError(err::path_not_found);
+        case HostCondition::no_room:
+            throw RunTimeError(err::too_many_files);
+        default:
+            throw RunTimeError(error_for(why));
+    }
+}
+
+}  // namespace
+
+std::string complete_file_name(std::string_view name) {
+    if (name.empty()) throw RunTimeError(err::bad_file_name_or_number);
+    std::string host_name;
+    host_name.reserve(name.size());
+    for (const char c : name) {
+        if (is_forbidden(c)) throw RunTimeError(err::bad_file_name);
+        host_name += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return host_name;
+}
+
+OpenedHostFile open_host_file(const std::string& host_name) {
+    GrantedAccess access = GrantedAccess::read_write;
+    HostCondition write_refusal = HostCondition::other_refusal;
+    bool created = false;
+    for (;;) {
+        const int handle =
+            retry_on_eintr([&] { return ::open(host_name.c_str(), open_flags(access)); });
+        if (handle >= 0) return {handle, access, write_refusal};
+
+        switch (const HostCondition why = host_condition(errno)) {
+            case HostCondition::no_such_entry:
+                // Missing once: create it. Missing right after creating: it vanished.
+                if (created) throw RunTimeError(err::file_not_found);
+                create_empty(host_name);
+                created = true;
+                break;
+            case HostCondition::not_a_directory:
+                throw RunTimeError(err::path_not_found);
+            case HostCondition::access_refused:
+            case HostCondition::write_protected:
+            case HostCondition::sharing_conflict:
+                // Settle for less access; a refused write then shows at the first write.
+                if (access == GrantedAccess::read_write) {
+                    write_refusal = why;
+                    access = GrantedAccess::write_only;
+                } else if (access == GrantedAccess::write_only) {
+                    access = GrantedAccess::read_only;
+                } else {
+                    throw RunTimeError(why == HostCondition::sharing_conflict
+                                           ? err::permission_denied
+                                           : err::path_file_access_error);
+                }
+                break;
+            default:
+                throw RunTimeError(error_for(why));
+        }
+    }
+}
+
+}  // namespace korvale

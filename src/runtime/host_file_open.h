@@ -1,0 +1,28 @@
+// Opening a record file at the host: the name rules, and the steps from
+// read-write down to read-only, creating a missing file empty on the way.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "runtime/host_error_map.h"
+
+namespace korvale {
+
+enum class GrantedAccess { read_write, write_only, read_only };
+
+struct OpenedHostFile {
+    int handle;
+    GrantedAccess granted_access;
+    HostCondition write_refusal;  // why write access was refused; other_refusal if it was not
+};
+
+// The name as the host is to see it: letters folded to upper case. An empty
+// name fails with 52, one with a forbidden character with 64.
+std::string complete_file_name(std::string_view name);
+
+// Opens `host_name` with the most access the host grants, creating it empty if
+// it does not exist. Fails with the error the host's answer calls for.
+OpenedHostFile open_host_file(const std::string& host_name);
+
+}  // namespace korvale
