@@ -14,7 +14,9 @@ TerminalDisplay::TerminalDisplay(const Console& console, int fd) : console_(cons
 }
 
 bool TerminalDisplay::present() {
-    if (finished_) return true;
+    // Once the frame has written its own text the console is not drawn again:
+    // a repaint would wipe that text.
+    if (finished_ || plain_written_) return true;
     if (!large_enough()) return false;
     send(renderer_.update(console_.grid()));
     return true;
@@ -54,7 +56,6 @@ void TerminalDisplay::write_plain(std::string_view text) {
     }
     plain_written_ = true;
     send(std::string(text));
-    renderer_.forget();
 }
 
 void TerminalDisplay::finish() {

@@ -1,0 +1,156 @@
+// How the program ends: run-time error reports with their line and address,
+// Ctrl+Break, signals, and the terminal put back after every way out.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "support/fixture_bank.h"
+#include "support/pty_session.h"
+#include "support/temp_dir.h"
+
+namespace korvale {
+namespace {
+
+using test::progress_bytes;
+
+// The row that holds text, or 0.
+int row_of(const test::VtermScreen& screen, const std::string& text) {
+    for (int row = 1; row <= 25; ++row)
+        if (screen.row_text(row).find(text) != std::string::npos) return row;
+    return 0;
+}
+
+class Ending : public ::testing::Test {
+protected:
+    void start(const std::string& progress) {
+        dir_.write("KORVALEQ.DAT", test::numbered_bank(3));
+        dir_.write("KORVALEP.DAT", progress);
+        session_ = std::make_unique<test::PtySession>(test::PtyOptions{dir_.path(), {}});
+        ASSERT_TRUE(session_->wait_for_text("press any key to continue..."));
+        session_->send(" ");
+        ASSERT_TRUE(session_->wait_for_text("enter your choice (A/B/C/D/E/F/Q)"));
+    }
+    void expect_restored(int exit_code) {
+        EXPECT_EQ(session_->wait_exit(), exit_code);
+        EXPECT_TRUE(test::same_modes(session_->modes_now(), session_->modes_at_start()));
+        EXPECT_TRUE(session_->screen().cursor_visible());
+    }
+    // Keys pressed during the short pause before the closing wait are discarded.
+    void send_after_closing_pause(const std::string& key) {
+        session_->settle(400);
+        session_->send(key);
+    }
+    // The report row, then "Hit any key to return to system" on a following row.
+    void expect_report(const std::string& pattern) {
+        ASSERT_TRUE(session_->wait_for_text("Hit any key to return to system")) << session_->output();
+        const auto& screen = session_->screen();
+        const int hit_row = row_of(screen, "Hit any key to return to system");
+        const std::regex report("^" + pattern + " in line (\\d+ of |No line number in )module KORVALE  at "
+                                "address [0-9A-F]{4}:[0-9A-F]{4}$");
+        bool found = false;
+        for (int row = 1; row < hit_row; ++row) found = found || std::regex_match(screen.trimmed_row(row), report);
+        EXPECT_TRUE(found) << "no report matching " << pattern;
+        EXPECT_TRUE(session_->running()) << "the report waits for a key";
+        send_after_closing_pause("x");
+        expect_restored(0);
+    }
+    test::TempDir dir_;
+    std::unique_ptr<test::PtySession> session_;
+};
+
+TEST_F(Ending, ReportsNameTheNumberedLineOfTheFailingStatement) {
+    const struct {
+        const char* name;
+        std::string progress;
+        std::string report;
+    } cases[] = {
+        {"a negative progress reads record 0", progress_bytes(-1), "Bad record number in line 1 of"},
+        {"the advance past 32767 overflows", progress_bytes(32767), "Overflow in line 1 of"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(c.progress);
+        session_->send("b");
+        ASSERT_TRUE(session_->wait_for_text("enter your choice (A/B/C/D)"));
+        session_->send("a");
+        expect_report(c.report.substr(0, c.report.find(" in line")));
+        EXPECT_NE(session_->output().find(c.report), std::string::npos);
+        EXPECT_EQ(dir_.read("KORVALEP.DAT"), c.progress);
+    }
+}
+
+TEST_F(Ending, AFullDiskAtTheSaveReportsLine77) {
+    dir_.write("KORVALEQ.DAT", test::numbered_bank(3));
+    std::filesystem::create_symlink("/dev/full", dir_ / "KORVALEP.DAT");
+    session_ = std::make_unique<test::PtySession>(test::PtyOptions{dir_.path(), {}});
+    ASSERT_TRUE(session_->wait_for_text("press any key to continue..."));
+    session_->send(" db" "ba" "a");
+    expect_report("Disk full");
+    EXPECT_NE(session_->output().find("Disk full in line 77 of module KORVALE  at address "), std::string::npos);
+}
+
+TEST_F(Ending, CtrlBackslashAtTheMenuIsBreak) {
+    start(progress_bytes(2));
+    session_->send("\x1c");
+    ASSERT_TRUE(session_->wait_for_text("Hit any key to return to system"));
+    EXPECT_EQ(session_->screen().trimmed_row(18), "*Break*") << "at the start of the row below the prompt";
+    EXPECT_EQ(session_->screen().trimmed_row(19), "Hit any key to return to system");
+    send_after_closing_pause(" ");
+    expect_restored(0);
+    EXPECT_EQ(dir_.read("KORVALEP.DAT"), progress_bytes(2));
+}
+
+TEST_F(Ending, InterruptSignalIsBreakToo) {
+    start("");
+    kill(session_->pid(), SIGINT);
+    ASSERT_TRUE(session_->wait_for_text("*Break*"));
+    send_after_closing_pause(" ");
+    expect_restored(0);
+}
+
+TEST_F(Ending, TermAndHangUpEndAtOnceAndPutTheTerminalBack) {
+    for (int signal_number : {SIGTERM, SIGHUP}) {
+        start(progress_bytes(1));
+        session_->send("c");
+        ASSERT_TRUE(session_->wait_for_text("enter your choice (A/B/C/D/E)"));
+        kill(session_->pid(), signal_number);
+        expect_restored(128 + signal_number);
+        EXPECT_EQ(dir_.read("KORVALEP.DAT"), progress_bytes(1));
+    }
+}
+
+TEST(EndingInPipes, AReportGoesIntoTheOutputAndNothingWaits) {
+    test::TempDir dir;
+    dir.write("KORVALEQ.DAT", test::numbered_bank(3));
+    dir.write("KORVALEP.DAT", progress_bytes(-1));
+    int exit_code = -1;
+    // Keys enough for the game; the report ends the program before they run out.
+    const std::string out = test::run_piped(dir.path(), " ba" "aaaa", &exit_code);
+    EXPECT_EQ(exit_code, 0);
+    EXPECT_NE(out.find("\r\nBad record number in line 1 of module KORVALE  at address "), std::string::npos) << out;
+    EXPECT_EQ(out.find("Hit any key"), std::string::npos);
+}
+
+TEST(EndingInPipes, ABankThatIsADirectoryFailsAtTheFirstRead) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir / "KORVALEQ.DAT");
+    int exit_code = -1;
+    const std::string out = test::run_piped(dir.path(), " ba" "a", &exit_code);
+    EXPECT_EQ(exit_code, 0);
+    EXPECT_NE(out.find("Path/File access error in line 1 of module KORVALE  at address "), std::string::npos)
+        << out;
+}
+
+TEST(EndingInPipes, AFailureAtOpeningHasNoLineNumber) {
+    test::TempDir dir;
+    std::filesystem::create_symlink("missing-folder/x", dir / "KORVALEQ.DAT");
+    int exit_code = -1;
+    const std::string out = test::run_piped(dir.path(), "", &exit_code);
+    EXPECT_EQ(exit_code, 0);
+    EXPECT_NE(out.find(" in line No line number in module KORVALE  at address "), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace korvale

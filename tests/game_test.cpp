@@ -1,0 +1,151 @@
+// Whole games: in a real terminal, through pipes, and across runs through the
+// progress file.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "support/fixture_bank.h"
+#include "support/pty_session.h"
+#include "support/temp_dir.h"
+
+namespace korvale {
+namespace {
+
+using test::numbered_answer;
+using test::progress_bytes;
+
+// Keys for a game of five questions per team with the sound off, answering
+// each question right or wrong as `right` says, and quitting at the end.
+std::string game_keys(int first_question, const std::function<bool(int)>& right) {
+    std::string keys = " db" "ba";  // banner, sound off, start, 5 per team
+    for (int index = 1; index <= 10; ++index) {
+        const int question = (first_question + index - 2) % 1000 + 1;
+        const char answer = numbered_answer(question);
+        keys += right(index) ? answer : (answer == 'a' ? 'b' : 'a');
+        keys += ' ';
+    }
+    return keys + " q";  // the key after the results, then quit
+}
+
+int progress_of(const test::TempDir& dir) {
+    const std::string bytes = dir.read("KORVALEP.DAT");
+    if (bytes.size() < 2) return bytes.empty() ? 0 : static_cast<unsigned char>(bytes[0]);
+    return static_cast<int16_t>(static_cast<unsigned char>(bytes[0]) |
+                                (static_cast<unsigned char>(bytes[1]) << 8));
+}
+
+TEST(GameAcrossRuns, ProgressCarriesOverAndWraps) {
+    const struct {
+        const char* name;
+        std::string stored;
+        int first_asked;
+        int stored_after;
+    } cases[] = {
+        {"empty file starts at 1", "", 1, 10},
+        {"999 then 1000, then 1", progress_bytes(999), 1000, 9},
+        {"1000 then 1", progress_bytes(1000), 1, 10},
+        {"a game begun at 995 wraps in its middle", progress_bytes(995), 996, 5},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        dir.write("KORVALEQ.DAT", test::numbered_bank(1000));
+        dir.write("KORVALEP.DAT", c.stored);
+        int exit_code = -1;
+        const std::string out = test::run_piped(dir.path(), game_keys(c.first_asked, [](int) { return true; }),
+                                                &exit_code);
+        EXPECT_EQ(exit_code, 0) << c.name;
+        EXPECT_NE(out.find("Question " + std::to_string(c.first_asked) + " "), std::string::npos) << c.name;
+        EXPECT_EQ(dir.read("KORVALEP.DAT").size(), 2u) << c.name;
+        EXPECT_EQ(progress_of(dir), c.stored_after) << c.name;
+        EXPECT_NE(out.find("Visitors 5       Home 5"), std::string::npos) << c.name << "\n" << out;
+    }
+}
+
+TEST(GameAcrossRuns, QuitAtAQuestionLeavesTheFileAndTheNextGameAsksItAgain) {
+    test::TempDir dir;
+    dir.write("KORVALEQ.DAT", test::numbered_bank(20));
+    dir.write("KORVALEP.DAT", progress_bytes(7));
+    // Answer question 8, quit at 9, start again: the first question is 9 again.
+    const std::string keys = std::string(" db" "ba") + numbered_answer(8) + " q" + "ba";
+    const std::string out = test::run_piped(dir.path(), keys);
+    EXPECT_EQ(progress_of(dir), 8);
+    const auto quit = out.find("quit\r\n 9 \r\n");
+    ASSERT_NE(quit, std::string::npos) << out;
+    EXPECT_NE(out.find("Question 9 ", quit), std::string::npos) << "the abandoned question comes again";
+}
+
+TEST(GameInPipes, EndsQuietlyAtTheEndOfInput) {
+    test::TempDir dir;
+    dir.write("KORVALEQ.DAT", test::numbered_bank(10));
+    int exit_code = -1;
+    const std::string out = test::run_piped(dir.path(), " db" "ba" "a", &exit_code);
+    EXPECT_EQ(exit_code, 0);
+    EXPECT_EQ(out.find('\x1b'), std::string::npos) << "no escape sequences in a stream";
+    EXPECT_NE(out.find("enter response (A/B/C/Q)"), std::string::npos);
+    EXPECT_EQ(out.find("Hit any key"), std::string::npos);
+}
+
+class GameInATerminal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_.write("KORVALEQ.DAT", test::numbered_bank(12));
+        session_ = std::make_unique<test::PtySession>(test::PtyOptions{dir_.path(), {}});
+        ASSERT_TRUE(session_->wait_for_text("press any key to continue..."));
+        session_->send(" db" "ba");
+    }
+    bool row_is(int row, const std::string& text, int timeout_ms = 5000) {
+        return session_->wait_for([&](const test::VtermScreen& s) { return s.trimmed_row(row) == text; },
+                                  timeout_ms);
+    }
+    test::TempDir dir_;
+    std::unique_ptr<test::PtySession> session_;
+};
+
+TEST_F(GameInATerminal, TeamsTakeTurnsInTheirHalvesAndTheBoxShowsTheScore) {
+    const std::string home(39, ' ');
+    for (int index = 1; index <= 10; ++index) {
+        const bool visitors = index % 2 == 1;
+        const std::string at = visitors ? " " : home;
+        ASSERT_TRUE(row_is(8, at + "**********" + (visitors ? "VISITORS" : "HOME") + " Question**********"))
+            << "question " << index << "\n" << session_->output().substr(session_->output().size() - 300);
+        ASSERT_TRUE(row_is(9, at + "Question " + std::to_string(index)));
+        EXPECT_EQ(session_->screen().trimmed_row(18), at + "enter response (A/B/C/Q)");
+        // The Visitors answer everything right, the Home team gets one of five.
+        const bool right = visitors || index == 2;
+        const char answer = numbered_answer(index);
+        session_->send(std::string(1, right ? static_cast<char>(answer - 32) : (answer == 'a' ? 'c' : 'a')));
+        ASSERT_TRUE(row_is(23, at + "press any key to continue..."));
+        EXPECT_EQ(session_->screen().trimmed_row(19),
+                  at + "==== correct answer " + std::string(1, answer) + " ====");
+        EXPECT_EQ(session_->screen().trimmed_row(20), at + (right ? "WAY TO GO!!!" : "OOPS!"));
+        EXPECT_EQ(progress_of(dir_), index) << "saved before the key is awaited";
+        session_->send(" ");
+    }
+    ASSERT_TRUE(row_is(8, "press any key to continue..."));
+    const std::string box_edge = std::string(14, ' ') + std::string(50, '+');
+    const std::string box_side = std::string(14, ' ') + "+" + std::string(48, ' ') + "+";
+    EXPECT_EQ(session_->screen().trimmed_row(1), box_edge);
+    EXPECT_EQ(session_->screen().trimmed_row(2), box_side);
+    std::string score = std::string(14, ' ') + "+ Final results:     Visitors 5       Home 1 ";
+    score.resize(63, ' ');
+    EXPECT_EQ(session_->screen().trimmed_row(3), score + "+") << "the right border stays in column 64";
+    EXPECT_EQ(session_->screen().trimmed_row(4), box_side);
+    EXPECT_EQ(session_->screen().trimmed_row(5), box_edge);
+    session_->send(" ");
+    ASSERT_TRUE(session_->wait_for_text("enter your choice (A/B/C/D/E/F/Q)"));
+    EXPECT_EQ(dir_.read("KORVALEP.DAT"), progress_bytes(10));
+    session_->send("q");
+    EXPECT_EQ(session_->wait_exit(), 0);
+}
+
+TEST_F(GameInATerminal, QuitShowsTheQuestionNumberThenTheMenu) {
+    ASSERT_TRUE(row_is(9, " Question 1"));
+    session_->send("Z");  // rejected: one more prompt row
+    ASSERT_TRUE(row_is(19, " enter response (A/B/C/Q)"));
+    session_->send("Q");
+    ASSERT_TRUE(session_->wait_for_text("enter your choice (A/B/C/D/E/F/Q)"));
+    EXPECT_EQ(dir_.read("KORVALEP.DAT"), "");
+}
+
+}  // namespace
+}  // namespace korvale
