@@ -1,0 +1,21 @@
+// The commands of korvale-bank. Each takes the arguments after its name and
+// returns the exit status: 0 done, 1 a broken rule or a failed file, 2 wrong usage.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace korvale::bank {
+
+using Arguments = std::vector<std::string>;
+
+int run_build(const Arguments& args);
+int run_check(const Arguments& args);
+int run_dump(const Arguments& args);
+int run_show(const Arguments& args);
+int run_help();
+
+// Prints "korvale-bank: message" and a pointer to the help; returns 2.
+int usage_error(const std::string& message);
+
+}  // namespace korvale::bank
