@@ -133,6 +133,10 @@ void check_duplicates(const std::vector<SourceQuestion>& questions, Diagnostics&
     }
 }
 
+std::string question_count(std::size_t n) {
+    return std::to_string(n) + (n == 1 ? " question" : " questions");
+}
+
 double percent(std::size_t part, std::size_t whole) {
     return whole == 0 ? 0.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole);
 }
@@ -146,8 +150,8 @@ std::string share(char letter, std::size_t count, std::size_t whole) {
 void check_totals(const AnswerCounts& counts, const CheckOptions& options, Diagnostics& out) {
     if (options.expect && counts.questions != *options.expect)
         out.push_back({"", 0,
-                       "the bank holds " + std::to_string(counts.questions) +
-                           " questions, expected " + std::to_string(*options.expect)});
+                       "the bank holds " + question_count(counts.questions) + ", expected " +
+                           std::to_string(*options.expect)});
     if (!options.balance) return;
     for (std::size_t i = 0; i < counts.letters.size(); ++i) {
         std::size_t n = counts.letters[i];
@@ -191,8 +195,7 @@ AnswerCounts check_questions(const std::vector<SourceQuestion>& questions,
 }
 
 std::string summarize(const AnswerCounts& counts) {
-    std::string text = std::to_string(counts.questions) +
-                       (counts.questions == 1 ? " question" : " questions") + "; answers ";
+    std::string text = question_count(counts.questions) + "; answers ";
     for (std::size_t i = 0; i < counts.letters.size(); ++i)
         text += (i ? ", " : "") +
                 share(static_cast<char>('a' + i), counts.letters[i], counts.questions);
