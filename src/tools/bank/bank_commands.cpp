@@ -12,7 +12,6 @@ namespace korvale::bank {
 
 namespace {
 
-constexpr const char* kDefaultBank = "KORVALEQ.DAT";
 // The header row of the question screen names the questions per team; show
 // draws it for a game of 10.
 constexpr int kShownQuestionsPerTeam = 10;
@@ -30,13 +29,6 @@ int finish_output() {
     return 1;
 }
 
-std::optional<std::size_t> parse_question_number(const std::string& text) {
-    if (text.empty() || text.size() > 9 ||
-        text.find_first_not_of("0123456789") != std::string::npos)
-        return std::nullopt;
-    return static_cast<std::size_t>(std::stoul(text));
-}
-
 }  // namespace
 
 int run_dump(const Arguments& args) {
@@ -52,7 +44,7 @@ int run_dump(const Arguments& args) {
 int run_show(const Arguments& args) {
     if (args.empty() || args.size() > 2)
         return usage_error("show takes a question number and a bank file");
-    std::optional<std::size_t> number = parse_question_number(args[0]);
+    std::optional<std::size_t> number = parse_count(args[0]);
     if (!number || *number == 0)
         return usage_error("show needs a question number from 1, not " + args[0]);
     std::string path = args.size() == 2 ? args[1] : kDefaultBank;

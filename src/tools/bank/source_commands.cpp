@@ -13,8 +13,6 @@ namespace korvale::bank {
 
 namespace {
 
-constexpr const char* kDefaultBank = "KORVALEQ.DAT";
-
 void print_diagnostics(const Diagnostics& diagnostics) {
     for (const Diagnostic& d : diagnostics)
         std::fprintf(stderr, "%s\n", format_diagnostic(d).c_str());
@@ -22,13 +20,6 @@ void print_diagnostics(const Diagnostics& diagnostics) {
 
 std::string error_count(std::size_t n) {
     return std::to_string(n) + (n == 1 ? " error" : " errors");
-}
-
-std::optional<std::size_t> parse_count(const std::string& text) {
-    if (text.empty() || text.size() > 9 ||
-        text.find_first_not_of("0123456789") != std::string::npos)
-        return std::nullopt;
-    return static_cast<std::size_t>(std::stoul(text));
 }
 
 }  // namespace

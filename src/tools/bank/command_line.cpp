@@ -1,3 +1,4 @@
+// The help text and the helpers every command shares.
 #include <cstdio>
 
 #include "tools/bank/commands.h"
@@ -49,6 +50,13 @@ Exit status: 0 done, 1 a broken rule or a file that failed, 2 wrong usage.
 int run_help() {
     std::fputs(kHelp, stdout);
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
+
+std::optional<std::size_t> parse_count(const std::string& text) {
+    if (text.empty() || text.size() > 9 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return static_cast<std::size_t>(std::stoul(text));
 }
 
 int usage_error(const std::string& message) {
