@@ -76,5 +76,18 @@ TEST_F(MainMenu, CtrlCIsAnOrdinaryKey) {
     EXPECT_TRUE(session_->running());
 }
 
+TEST(SmallTerminal, GetsANoticeUntilItIsLargeEnough) {
+    test::TempDir dir;
+    PtySession session(test::PtyOptions{dir.path(), {}, 25, 80});
+    session.resize(20, 70);
+    ASSERT_TRUE(session.wait_for_text("Korvale needs a terminal of 80 columns and 25 rows."));
+    session.send(" ");  // typed while too small: it waits in the queue
+    session.settle();
+    EXPECT_TRUE(session.running());
+    session.resize(25, 80);
+    ASSERT_TRUE(session.wait_for_text("enter your choice (A/B/C/D/E/F/Q)")) << session.output();
+    EXPECT_TRUE(shows_rows(session.screen(), test::main_menu_rows()));
+}
+
 }  // namespace
 }  // namespace korvale
