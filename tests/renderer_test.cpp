@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "console/cp437.h"
 #include "console/terminal_renderer.h"
+#include "support/screen_compare.h"
 #include "support/vterm_screen.h"
 
 namespace korvale {
@@ -15,55 +16,13 @@ namespace {
 
 using test::VtermScreen;
 
-// Every cell of the emulator against the console: the glyph, the background
-// and, where a glyph shows, the foreground and blink. Bold is never used.
-void expect_screen_shows(const VtermScreen& screen, const Console& console, const std::string& when) {
-    int mismatches = 0;
-    for (int row = 1; row <= kRows && mismatches < 5; ++row) {
-        for (int column = 1; column <= kColumns && mismatches < 5; ++column) {
-            const Cell& want = console.cell(row, column);
-            const test::ScreenCell got = screen.cell(row, column);
-            const bool blank = want.code == 0 || want.code == ' ';
-            const char32_t glyph = want.code == 0 ? U' ' : cp437_glyph(want.code);
-            bool same = got.glyph == glyph && got.background == want.background && !got.bold;
-            if (!blank) same = same && got.foreground == want.foreground && got.blink == want.blink;
-            if (!same) {
-                ++mismatches;
-                ADD_FAILURE() << when << ": cell " << row << "," << column << " code " << int{want.code}
-                              << " fg " << int{want.foreground} << " bg " << int{want.background}
-                              << " shows U+" << std::hex << uint32_t(got.glyph) << std::dec << " fg "
-                              << got.foreground << " bg " << got.background;
-            }
-        }
-    }
-}
-
-// Only the renderer's own sequences: CSI ... with a known final, CR and LF.
-void expect_only_own_controls(const std::string& bytes) {
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte == '\r' || byte == '\n') continue;
-        if (byte == 0x7F) ADD_FAILURE() << "DEL in the output";
-        if (byte >= 0x20) continue;
-        ASSERT_EQ(byte, 0x1B) << "control byte " << int{byte} << " at " << i;
-        ASSERT_LT(i + 1, bytes.size());
-        ASSERT_EQ(bytes[i + 1], '[');
-        std::size_t j = i + 2;
-        while (j < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[j])) ||
-                                    bytes[j] == ';' || bytes[j] == '?'))
-            ++j;
-        ASSERT_LT(j, bytes.size());
-        ASSERT_NE(std::string("mHJKCl h").find(bytes[j]), std::string::npos)
-            << "unexpected final " << bytes[j];
-        i = j;
-    }
-}
-
 void draw(TerminalRenderer& renderer, VtermScreen& screen, const Console& console, const std::string& when) {
     const std::string bytes = renderer.update(console.grid());
-    expect_only_own_controls(bytes);
+    const auto foreign = test::foreign_control(bytes);
+    EXPECT_FALSE(foreign) << when << ": " << *foreign;
     screen.feed(bytes);
-    expect_screen_shows(screen, console, when);
+    const auto difference = test::first_difference(screen, console);
+    EXPECT_FALSE(difference) << when << ": " << *difference;
 }
 
 TEST(Renderer, EveryCodeAndColourShowsAsTheConsoleHoldsIt) {

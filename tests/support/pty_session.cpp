@@ -127,7 +127,7 @@ bool same_modes(const termios& a, const termios& b) {
 }
 
 bool screen_contains(const VtermScreen& screen, std::string_view text) {
-    for (int row = 1; row <= 25; ++row)
+    for (int row = 1; row <= screen.rows(); ++row)
         if (screen.row_text(row).find(text) != std::string::npos) return true;
     return false;
 }

@@ -29,6 +29,7 @@ public:
     ScreenCell cell(int row, int column) const;  // 1-based
     std::string row_text(int row) const;          // UTF-8, trailing blanks kept, 80 cells
     std::string trimmed_row(int row) const;       // trailing blanks dropped
+    int rows() const { return rows_; }
     int cursor_row() const;
     int cursor_column() const;
     bool cursor_visible() const { return cursor_visible_; }

@@ -1,0 +1,48 @@
+#include "support/screen_compare.h"
+
+#include <cctype>
+
+#include "console/cp437.h"
+
+namespace korvale::test {
+
+std::optional<std::string> first_difference(const VtermScreen& screen, const Console& console) {
+    for (int row = 1; row <= kRows; ++row) {
+        for (int column = 1; column <= kColumns; ++column) {
+            const Cell& want = console.cell(row, column);
+            const ScreenCell got = screen.cell(row, column);
+            const bool blank = want.code == 0 || want.code == ' ';
+            const char32_t glyph = want.code == 0 ? U' ' : cp437_glyph(want.code);
+            bool same = got.glyph == glyph && got.background == want.background && !got.bold;
+            if (!blank) same = same && got.foreground == want.foreground && got.blink == want.blink;
+            if (!same)
+                return "cell " + std::to_string(row) + "," + std::to_string(column) + ": code " +
+                       std::to_string(want.code) + " fg " + std::to_string(want.foreground) + " bg " +
+                       std::to_string(want.background) + " blink " + std::to_string(want.blink) +
+                       " shows U+" + std::to_string(static_cast<uint32_t>(got.glyph)) + " fg " +
+                       std::to_string(got.foreground) + " bg " + std::to_string(got.background) +
+                       " blink " + std::to_string(got.blink);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> foreign_control(std::string_view bytes) {
+    static const std::string finals = "mHJKCl h";
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte == '\r' || byte == '\n' || (byte >= 0x20 && byte != 0x7F)) continue;
+        if (byte != 0x1B || i + 1 >= bytes.size() || bytes[i + 1] != '[')
+            return "control byte " + std::to_string(byte) + " at " + std::to_string(i);
+        std::size_t j = i + 2;
+        while (j < bytes.size() &&
+               (std::isdigit(static_cast<unsigned char>(bytes[j])) || bytes[j] == ';' || bytes[j] == '?'))
+            ++j;
+        if (j >= bytes.size() || finals.find(bytes[j]) == std::string::npos)
+            return "unknown sequence at " + std::to_string(i);
+        i = j;
+    }
+    return std::nullopt;
+}
+
+}  // namespace korvale::test
