@@ -152,6 +152,7 @@ const std::vector<KeyCase> kOrdinaryKeys = {
     {"Alt-z", "\033z", {ext(44)}},
     {"Alt-m", "\033m", {ext(50)}},
     {"Alt-Shift-x", "\033X", {ext(45)}},
+    {"Alt-Shift-o, alone, though it begins SS3 keys", "\033O", {ext(24)}},
     {"Alt-1", "\0331", {ext(120)}},
     {"Alt-9", "\0339", {ext(128)}},
     {"Alt-0", "\0330", {ext(129)}},
