@@ -1,20 +1,28 @@
-// A self-pipe that signal handlers write to, so that a wait in poll() wakes up
-// at once for Ctrl+Break, a resize or a hang-up.
+// A self-pipe: signal handlers write a byte to it so that a key wait blocked
+// in poll() wakes at once for Ctrl+Break, a resize or a hang-up.
 #pragma once
 
 namespace korvale {
 
 class WakePipe {
 public:
-    static WakePipe& instance();
+    WakePipe();  // both ends non-blocking and closed on exec
+    ~WakePipe();
+    WakePipe(const WakePipe&) = delete;
+    WakePipe& operator=(const WakePipe&) = delete;
 
-    int read_fd() const { return fds_[0]; }
-    void wake() const;  // async-signal-safe
-    void drain() const;
+    // The one the program's signal handlers write to.
+    static WakePipe& for_signals();
+
+    // The end to hand to a key source, which drains it while it waits.
+    int read_fd() const { return read_fd_; }
+
+    // Async-signal-safe; keeps errno. A full pipe already wakes the wait.
+    void notify() const;
 
 private:
-    WakePipe();
-    int fds_[2] = {-1, -1};
+    int read_fd_ = -1;
+    int write_fd_ = -1;
 };
 
 }  // namespace korvale

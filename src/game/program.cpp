@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -52,6 +53,11 @@ private:
     PrinterEcho& echo_;
 };
 
+std::string terminal_name() {
+    const char* name = std::getenv("TERM");
+    return name ? name : "";
+}
+
 constexpr std::string_view kSignalRestore = "\x1b[0m\x1b[?7h\x1b[?25h\r\n";
 
 }  // namespace
@@ -79,10 +85,10 @@ int run_program() {
         display = std::move(stream_display);
     }
 
-    const int wake_fd = WakePipe::instance().read_fd();
+    const int wake_fd = WakePipe::for_signals().read_fd();
     std::unique_ptr<KeySource> keys;
     if (input_is_terminal)
-        keys = std::make_unique<TerminalKeySource>(STDIN_FILENO, watcher, wake_fd);
+        keys = std::make_unique<TerminalKeySource>(STDIN_FILENO, watcher, wake_fd, terminal_name());
     else
         keys = std::make_unique<StreamKeySource>(STDIN_FILENO, wake_fd);
 

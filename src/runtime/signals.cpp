@@ -16,7 +16,7 @@ KeyWatcher* break_watcher = nullptr;
 
 void on_interrupt(int) {
     if (break_watcher) break_watcher->request_break();
-    WakePipe::instance().wake();
+    WakePipe::for_signals().notify();
 }
 
 void on_termination(int signal_number) {
@@ -30,13 +30,13 @@ void on_termination(int signal_number) {
 
 void on_resize(int) {
     TerminalDisplay::note_resize();
-    WakePipe::instance().wake();
+    WakePipe::for_signals().notify();
 }
 
 void on_continue(int) {
     TerminalModes::reenter_raw();
     TerminalDisplay::note_resize();  // the screen may have been used meanwhile: draw it all again
-    WakePipe::instance().wake();
+    WakePipe::for_signals().notify();
 }
 
 void handle(int signal_number, void (*handler)(int)) {
@@ -50,7 +50,7 @@ void handle(int signal_number, void (*handler)(int)) {
 }  // namespace
 
 void install_signal_handlers(KeyWatcher& watcher) {
-    WakePipe::instance();  // made before any handler can want it
+    WakePipe::for_signals();  // made before any handler can want it
     break_watcher = &watcher;
     handle(SIGINT, on_interrupt);
     handle(SIGTERM, on_termination);

@@ -1,0 +1,34 @@
+#include "console/stream_keys.h"
+
+#include "console/fd_input.h"
+
+namespace korvale {
+
+StreamKeySource::StreamKeySource(int input_fd, int wake_fd)
+    : input_fd_(input_fd), wake_fd_(wake_fd) {}
+
+KeyText StreamKeySource::poll_key() {
+    read_available();
+    if (!have_bytes()) {
+        if (ended_) throw InputEnded{};
+        return {};
+    }
+    return KeyText(1, buffer_[next_++]);
+}
+
+void StreamKeySource::wait(int timeout_ms) {
+    read_available();
+    if (have_bytes() || ended_ || timeout_ms == 0) return;
+    wait_for_input(input_fd_, wake_fd_, timeout_ms);
+    read_available();
+}
+
+void StreamKeySource::read_available() {
+    if (have_bytes() || ended_ || !input_ready(input_fd_)) return;
+    const ReadOutcome outcome = read_input(input_fd_, buffer_.data(), buffer_.size());
+    next_ = 0;
+    end_ = outcome.count;
+    ended_ = outcome.ended;
+}
+
+}  // namespace korvale
