@@ -9,14 +9,16 @@ namespace korvale {
 // byte followed by the PC scan code of an extended key.
 using KeyText = std::string;
 
-inline KeyText extended_key(unsigned char scan_code) { return KeyText{'\0', static_cast<char>(scan_code)}; }
+inline KeyText extended_key(unsigned char scan_code) {
+    return KeyText{'\0', static_cast<char>(scan_code)};
+}
 
 // Thrown by a key source that reads a pipe or file when its input has ended:
 // the program then ends quietly, as if the player had quit.
 struct InputEnded {};
 
 class KeySource {
-public:
+  public:
     virtual ~KeySource() = default;
 
     // Takes the oldest waiting key without waiting; empty text when none waits.

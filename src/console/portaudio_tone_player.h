@@ -1,0 +1,64 @@
+// The tone player on the sound device. The sample clock of a PortAudio stream
+// makes the player's periods pass and its callback renders the square wave.
+// A background thread initialises PortAudio at once and opens the stream when
+// a tone starts, so neither the first screen nor play_tone waits for the
+// device; it closes the stream after a short idle time, so an idle game keeps
+// no stream running. Without a device, when it fails, or when it stops
+// delivering, the periods pass by the steady clock in silence.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <thread>
+
+#include "console/cycle_clock.h"
+#include "console/period_grid.h"
+#include "console/square_wave.h"
+#include "console/tone_player_base.h"
+
+namespace korvale {
+
+class PortAudioTonePlayer final : public TonePlayerBase {
+  public:
+    struct Options {
+        std::chrono::milliseconds idle_close{1500};  // stream closed after so long without tones
+        std::chrono::milliseconds stall_limit{
+            2000};  // a running player not served so long: silence
+    };
+
+    PortAudioTonePlayer() : PortAudioTonePlayer(Options{}) {}
+    explicit PortAudioTonePlayer(Options options);
+    ~PortAudioTonePlayer() override;
+
+  protected:
+    void catch_up_locked() override;
+    void player_started_locked() override;
+
+  private:
+    enum class Drive { waiting_for_stream, stream, clock };
+
+    void run_audio_thread();
+    void serve_stream(std::unique_lock<std::mutex>& lock);
+    void use_clock_locked();
+    static void render_thunk(void* self, float* out, unsigned long frames);
+    void render(float* out, unsigned long frames);
+
+    const Options options_;
+    // Shared, behind the state lock.
+    Drive drive_ = Drive::waiting_for_stream;
+    bool quit_ = false;
+    std::chrono::steady_clock::time_point last_served_;
+    std::condition_variable wake_;
+    // The silent way: periods by the steady clock.
+    SteadyCycleClock steady_;
+    PeriodGrid clock_grid_{timer_hz};
+    // The stream's way: periods by the sample count; used by the audio callback.
+    PeriodGrid sample_grid_{48000};
+    SquareWave wave_{48000};
+    uint64_t sample_ = 0;
+    uint32_t run_on_stream_ = 0;
+
+    std::thread audio_thread_;  // last: starts once everything above exists
+};
+
+}  // namespace korvale
