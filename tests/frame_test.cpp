@@ -102,6 +102,17 @@ TEST_F(Ending, CtrlBackslashAtTheMenuIsBreak) {
     EXPECT_EQ(dir_.read("KORVALEP.DAT"), progress_bytes(2));
 }
 
+TEST_F(Ending, CtrlSPausesAndTheKeyThatResumesIsSwallowed) {
+    start("");
+    session_->send("\x13");  // pause
+    session_->send("e");     // resumes, and is not taken as the menu's E
+    session_->settle(300);
+    EXPECT_EQ(session_->screen().trimmed_row(1), "") << "still the menu";
+    EXPECT_EQ(session_->screen().trimmed_row(18), "");
+    session_->send("e");
+    ASSERT_TRUE(session_->wait_for_text("WELCOME TO KORVALE"));
+}
+
 TEST_F(Ending, InterruptSignalIsBreakToo) {
     start("");
     kill(session_->pid(), SIGINT);

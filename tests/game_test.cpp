@@ -5,7 +5,9 @@
 #include <regex>
 
 #include "support/fixture_bank.h"
+#include "console/cp437.h"
 #include "support/pty_session.h"
+#include "support/screen_compare.h"
 #include "support/temp_dir.h"
 
 namespace korvale {
@@ -145,6 +147,65 @@ TEST_F(GameInATerminal, QuitShowsTheQuestionNumberThenTheMenu) {
     session_->send("Q");
     ASSERT_TRUE(session_->wait_for_text("enter your choice (A/B/C/D/E/F/Q)"));
     EXPECT_EQ(dir_.read("KORVALEP.DAT"), "");
+}
+
+// Every byte value a bank can hold: glyph codes show as their code page 437
+// glyphs in the cells of their fields; the codes that act (beep, tab, line
+// ends, cursor moves, clear) act on the console only, never on the terminal.
+TEST(BankBytes, ShowAsGlyphsAndNeverReachTheTerminalAsControls) {
+    std::string glyph_codes;
+    for (int code = 0; code < 256; ++code)
+        if (std::string("\x07\x09\x0a\x0b\x0c\x0d\x1c\x1d\x1e\x1f", 10).find(static_cast<char>(code)) ==
+            std::string::npos)
+            glyph_codes += static_cast<char>(code);
+    const std::string acting("\x07\x09\x0a\x0b\x0c\x0d\x1c\x1d\x1e\x1fx", 11);
+    // Two questions of glyph codes (field by field), then one of acting codes.
+    std::string bank;
+    std::vector<test::FixtureQuestion> glyph_questions;
+    for (std::size_t at = 0; at < glyph_codes.size(); at += 140) {
+        auto take = [&](std::size_t offset, std::size_t width) {
+            return offset >= glyph_codes.size() ? std::string() : glyph_codes.substr(offset, width);
+        };
+        glyph_questions.push_back({take(at, 30), take(at + 30, 30), take(at + 60, 30), take(at + 90, 20),
+                                   take(at + 110, 15), take(at + 125, 15), 'a'});
+        bank += test::question_record(glyph_questions.back());
+    }
+    bank += test::question_record({acting, acting, acting, acting, acting, acting, 'a'});
+    test::TempDir dir;
+    dir.write("KORVALEQ.DAT", bank);
+    test::PtySession session(test::PtyOptions{dir.path(), {}});
+    ASSERT_TRUE(session.wait_for_text("press any key to continue..."));
+    session.send(" db" "ba");
+
+    auto shown = [](const std::string& field) {
+        std::string text;
+        for (char byte : field) text += cp437_utf8(static_cast<uint8_t>(byte));
+        return text;
+    };
+    for (std::size_t q = 0; q < glyph_questions.size(); ++q) {
+        const test::FixtureQuestion& question = glyph_questions[q];
+        const std::string indent = q % 2 == 0 ? " " : std::string(39, ' ');
+        const std::string& pad = indent;
+        ASSERT_TRUE(session.wait_for([&](const test::VtermScreen& s) {
+            return s.row_text(9).rfind(pad + shown(question.line_1), 0) == 0;
+        })) << "question " << q + 1 << ": " << session.screen().row_text(9);
+        const auto& screen = session.screen();
+        EXPECT_EQ(screen.row_text(10).rfind(pad + shown(question.line_2), 0), 0u);
+        EXPECT_EQ(screen.row_text(11).rfind(pad + shown(question.line_3), 0), 0u);
+        EXPECT_EQ(screen.row_text(13).rfind(pad + "A " + shown(question.choice_a), 0), 0u);
+        EXPECT_EQ(screen.row_text(14).rfind(pad + "B " + shown(question.choice_b), 0), 0u);
+        EXPECT_EQ(screen.row_text(15).rfind(pad + "C " + shown(question.choice_c), 0), 0u);
+        session.send("b ");
+    }
+    ASSERT_TRUE(session.wait_for_text("enter response (A/B/C/Q)"));
+    session.send("b");
+    ASSERT_TRUE(session.wait_for_text("press any key to continue..."));
+    session.settle();
+    EXPECT_TRUE(session.running());
+    const auto foreign = test::foreign_control(session.output());
+    EXPECT_FALSE(foreign) << *foreign;
+    session.send("qqq");  // the key after the verdict, Q at the next question, Q at the menu
+    EXPECT_EQ(session.wait_exit(), 0);
 }
 
 }  // namespace
