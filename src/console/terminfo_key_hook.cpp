@@ -14,7 +14,6 @@ struct ExtraSequence {
 };
 
 constexpr int kShift = TERMKEY_KEYMOD_SHIFT;
-constexpr int kAlt = TERMKEY_KEYMOD_ALT;
 constexpr int kCtrl = TERMKEY_KEYMOD_CTRL;
 
 TerminalKey named(TermKeySym sym, int modifiers = 0) {
