@@ -193,6 +193,7 @@ const std::vector<KeyCase> kDroppedKeys = {
     {"a character by code without the code", "\033[ux", {byte('x')}},
     {"a character by code with an empty code", "\033[;5ux", {byte('x')}},
     {"a code too long for any number", "\033[99999999999999999999ux", {byte('x')}},
+    {"a numbered key without its number", "\033[\x9a~x", {byte('x')}},
     {"modifyOtherKeys without the code", "\033[27;5~x", {byte('x')}},
     {"modifyOtherKeys with an empty code", "\033[27;5;;~x", {byte('x')}},
 };

@@ -156,9 +156,11 @@ char CsiGuard::end_csi(char final) {
 bool CsiGuard::would_misread(char final) const {
     const bool reads_numbers = final == 'u' || final == '~';
     if ((marked_ || too_long_) && (is_looked_up_in_table(final) || reads_numbers)) return true;
-    // "CSI code u" is a character by its code, and so is "CSI 27 ; modifiers ; code ~".
-    if (final == 'u') return !first_present_[0];
-    if (final == '~' && first_present_[0] && first_numbers_[0] == 27) return !first_present_[2];
+    // Both read their first number even when none came; "CSI code u" is a character by
+    // its code, and so is "CSI 27 ; modifiers ; code ~".
+    if (!reads_numbers) return false;
+    if (!first_present_[0]) return true;
+    if (final == '~' && first_numbers_[0] == 27) return !first_present_[2];
     return false;
 }
 

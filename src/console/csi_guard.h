@@ -3,9 +3,9 @@
 // - with an initial byte ('<' to '?') or an intermediate one (0x20 to 0x2F)
 //   before a final byte that names a cursor or function key ("ESC [ = C",
 //   "ESC [ 1 $ A") it reads past the end of a table;
-// - "ESC [ u" and "ESC [ 27 ~" without their numbers make it use a number it
-//   never read, and a number too long for a long wraps to a negative one,
-//   which it then uses as an index;
+// - "ESC [ u", "ESC [ ~" and "ESC [ 27 ~" without their numbers make it use a
+//   number it never read, and a number too long for a long wraps to a
+//   negative one, which it then uses as an index;
 // - with more than 15 semicolons it writes past the end of its numbers.
 // Any of these can crash the program or make up a key of no known type. The
 // guard follows the bytes on their way to libtermkey as libtermkey will split
