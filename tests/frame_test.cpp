@@ -147,6 +147,21 @@ TEST_F(Ending, TermAndHangUpEndAtOnceAndPutTheTerminalBack) {
     }
 }
 
+TEST_F(Ending, AStopFromOutsideGivesTheTerminalBackUntilTheGameContinues) {
+    start("");
+    kill(session_->pid(), SIGTSTP);
+    ASSERT_TRUE(session_->wait_for([](const test::VtermScreen& s) { return s.cursor_visible(); }));
+    EXPECT_TRUE(test::same_modes(session_->modes_now(), session_->modes_at_start()));
+    const std::size_t before = session_->output().size();
+    kill(session_->pid(), SIGCONT);
+    ASSERT_TRUE(session_->wait_for([](const test::VtermScreen& s) { return !s.cursor_visible(); }));
+    session_->settle();
+    EXPECT_NE(session_->output().find("\x1b[2J", before), std::string::npos) << "drawn anew";
+    EXPECT_TRUE(session_->screen().trimmed_row(17).find("enter your choice") != std::string::npos);
+    session_->send("q");
+    expect_restored(0);
+}
+
 TEST(EndingInPipes, AReportGoesIntoTheOutputAndNothingWaits) {
     test::TempDir dir;
     dir.write("KORVALEQ.DAT", test::numbered_bank(3));
