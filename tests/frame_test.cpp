@@ -113,6 +113,21 @@ TEST_F(Ending, CtrlSPausesAndTheKeyThatResumesIsSwallowed) {
     ASSERT_TRUE(session_->wait_for_text("WELCOME TO KORVALE"));
 }
 
+TEST_F(Ending, BreakDuringAPageWaitActsAfterTheKeyWithThePageStillShown) {
+    start("");
+    session_->send("a");
+    ASSERT_TRUE(session_->wait_for_text(" press any key to continue ..."));
+    session_->send("\x1c");
+    session_->settle();
+    EXPECT_FALSE(test::screen_contains(session_->screen(), "*Break*")) << "nothing until the key";
+    session_->send(" ");
+    ASSERT_TRUE(session_->wait_for_text("*Break*"));
+    EXPECT_EQ(session_->screen().trimmed_row(19), "*Break*");
+    EXPECT_EQ(session_->screen().trimmed_row(1), "  This game is menu driven and pretty much runs itself.");
+    send_after_closing_pause(" ");
+    expect_restored(0);
+}
+
 TEST_F(Ending, InterruptSignalIsBreakToo) {
     start("");
     kill(session_->pid(), SIGINT);
@@ -132,6 +147,21 @@ TEST_F(Ending, TermAndHangUpEndAtOnceAndPutTheTerminalBack) {
     }
 }
 
+TEST_F(Ending, AStopFromOutsideGivesTheTerminalBackUntilTheGameContinues) {
+    start("");
+    kill(session_->pid(), SIGTSTP);
+    ASSERT_TRUE(session_->wait_for([](const test::VtermScreen& s) { return s.cursor_visible(); }));
+    EXPECT_TRUE(test::same_modes(session_->modes_now(), session_->modes_at_start()));
+    const std::size_t before = session_->output().size();
+    kill(session_->pid(), SIGCONT);
+    ASSERT_TRUE(session_->wait_for([](const test::VtermScreen& s) { return !s.cursor_visible(); }));
+    session_->settle();
+    EXPECT_NE(session_->output().find("\x1b[2J", before), std::string::npos) << "drawn anew";
+    EXPECT_TRUE(session_->screen().trimmed_row(17).find("enter your choice") != std::string::npos);
+    session_->send("q");
+    expect_restored(0);
+}
+
 TEST(EndingInPipes, AReportGoesIntoTheOutputAndNothingWaits) {
     test::TempDir dir;
     dir.write("KORVALEQ.DAT", test::numbered_bank(3));
@@ -144,14 +174,17 @@ TEST(EndingInPipes, AReportGoesIntoTheOutputAndNothingWaits) {
     EXPECT_EQ(out.find("Hit any key"), std::string::npos);
 }
 
-TEST(EndingInPipes, ABankThatIsADirectoryFailsAtTheFirstRead) {
-    test::TempDir dir;
-    std::filesystem::create_directory(dir / "KORVALEQ.DAT");
-    int exit_code = -1;
-    const std::string out = test::run_piped(dir.path(), " ba" "a", &exit_code);
-    EXPECT_EQ(exit_code, 0);
-    EXPECT_NE(out.find("Path/File access error in line 1 of module KORVALE  at address "), std::string::npos)
-        << out;
+TEST_F(Ending, ALongReportOnATerminalWrapsOntoTheNextRowWhole) {
+    std::filesystem::create_directory(dir_ / "KORVALEQ.DAT");  // refused at opening
+    session_ = std::make_unique<test::PtySession>(test::PtyOptions{dir_.path(), {}});
+    ASSERT_TRUE(session_->wait_for_text("Hit any key to return to system"));
+    const auto& s = session_->screen();
+    const int row = row_of(s, "Path/File access error in line No line number in module");
+    ASSERT_GT(row, 0);
+    const std::string report = s.row_text(row) + s.trimmed_row(row + 1);
+    EXPECT_TRUE(std::regex_search(report, std::regex("module KORVALE  at address 0F6C:[0-9A-F]{4}$"))) << report;
+    send_after_closing_pause(" ");
+    expect_restored(0);
 }
 
 TEST(EndingInPipes, AFailureAtOpeningHasNoLineNumber) {

@@ -1,5 +1,7 @@
 #include "console/cp437.h"
 
+#include "console/utf8.h"
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -35,19 +37,6 @@ constexpr std::array<char32_t, 256> kGlyphs = {
     0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-void append_utf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 struct ReverseEntry {
     char32_t code_point;
     uint8_t code;
@@ -66,7 +55,7 @@ std::array<ReverseEntry, 256> make_reverse() {
 std::array<std::string, 256> make_utf8() {
     std::array<std::string, 256> r;
     for (int i = 0; i < 256; ++i)
-        append_utf8(r[i], i == 0 ? U' ' : kGlyphs[i]);
+        r[i] = encode_utf8(i == 0 ? U' ' : kGlyphs[i]);
     return r;
 }
 

@@ -17,9 +17,12 @@ KeyText StreamKeySource::poll_key() {
 }
 
 void StreamKeySource::wait(int timeout_ms) {
+    const bool had_bytes = have_bytes();
     read_available();
-    if (have_bytes() || ended_ || timeout_ms == 0) return;
-    wait_for_input(input_fd_, wake_fd_, timeout_ms);
+    if (timeout_ms == 0 || (!had_bytes && have_bytes())) return;  // input has arrived
+    // Bytes already read, or an input that has ended, leave only signals to wait for.
+    const bool more_can_come = !have_bytes() && !ended_;
+    wait_for_input(more_can_come ? input_fd_ : -1, wake_fd_, timeout_ms);
     read_available();
 }
 

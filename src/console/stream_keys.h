@@ -20,6 +20,7 @@ class StreamKeySource : public KeySource {
 
     KeyText poll_key() override;
     void wait(int timeout_ms) override;
+    bool exhausted() const override { return ended_ && !have_bytes(); }
 
   private:
     bool have_bytes() const { return next_ < end_; }

@@ -29,13 +29,17 @@ KeyText TerminalKeySource::poll_key() {
 }
 
 void TerminalKeySource::wait(int timeout_ms) {
+    const std::size_t waiting = queue_.size();
     take_input();
-    if (!queue_.empty() || ended_ || timeout_ms == 0) return;
-    if (decoder_.awaiting_rest()) {
+    if (timeout_ms == 0 || queue_.size() > waiting) return;  // a key has arrived
+    // A terminal that hung up, or a full queue, has nothing more to wait for
+    // but signals; keys already queued do not end a wait either.
+    const bool more_can_come = !ended_ && queue_.size() < kQueueLimit;
+    if (more_can_come && decoder_.awaiting_rest()) {
         const int left = escape_time_left();
         timeout_ms = timeout_ms < 0 ? left : std::min(timeout_ms, left);
     }
-    wait_for_input(terminal_fd_, wake_fd_, timeout_ms);
+    wait_for_input(more_can_come ? terminal_fd_ : -1, wake_fd_, timeout_ms);
     take_input();
 }
 

@@ -38,6 +38,7 @@ class TerminalKeySource : public KeySource {
 
     // Also ends when a lone Escape has waited long enough to count as Escape.
     void wait(int timeout_ms) override;
+    bool exhausted() const override { return ended_ && queue_.empty(); }
 
   private:
     using Clock = std::chrono::steady_clock;

@@ -16,6 +16,13 @@ bool same_colours(const Cell& a, const Cell& b) {
 
 bool is_blank(const Cell& c) { return c.code == ' ' || c.code == 0; }
 
+// The PC palette counts blue, green, red as bits 0, 1, 2; ANSI colour numbers
+// count red, green, blue. Swapping bits 0 and 2 turns one into the other.
+int ansi_colour(int pc_colour) {
+    static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    return kAnsi[pc_colour & 7];
+}
+
 // A blank shows only its background: its foreground and blink cannot be seen.
 bool looks_same(const Cell& a, const Cell& b) {
     if (is_blank(a) && is_blank(b)) return a.background == b.background;
@@ -32,10 +39,6 @@ bool rows_look_same(const std::array<Cell, kColumns>& a, const std::array<Cell, 
 
 std::string TerminalRenderer::start() { return "\x1b[?25l\x1b[?7l"; }
 
-std::string TerminalRenderer::finish(int row, int column) {
-    if (column > kColumns) column = kColumns;
-    return "\x1b[0m\x1b[?7h\x1b[" + std::to_string(row) + ';' + std::to_string(column) + "H\x1b[?25h";
-}
 
 std::string TerminalRenderer::update(const Grid& next) {
     std::string out;
@@ -119,7 +122,13 @@ void TerminalRenderer::move_to(int row, int column, std::string& out) {
     } else if (column == 1 && cursor_row_ == row) {
         out += '\r';
     } else {
-        out += "\x1b[" + std::to_string(row) + (column == 1 ? "" : ";" + std::to_string(column)) + 'H';
+        out += "\x1b[";
+        out += std::to_string(row);
+        if (column != 1) {
+            out += ';';
+            out += std::to_string(column);
+        }
+        out += 'H';
     }
     cursor_row_ = row;
     cursor_column_ = column;
@@ -132,8 +141,8 @@ void TerminalRenderer::set_pen(const Cell& cell, std::string& out) {
         params += std::to_string(n);
     };
     if (cell.foreground != pen_.foreground)
-        add(cell.foreground < 8 ? 30 + cell.foreground : 90 + cell.foreground - 8);
-    if (cell.background != pen_.background) add(40 + cell.background);
+        add((cell.foreground < 8 ? 30 : 90) + ansi_colour(cell.foreground));
+    if (cell.background != pen_.background) add(40 + ansi_colour(cell.background));
     if (int{cell.blink} != pen_.blink) add(cell.blink ? 5 : 25);
     if (params.empty()) return;
     out += "\x1b[" + params + 'm';

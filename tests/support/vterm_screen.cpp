@@ -2,6 +2,8 @@
 
 #include <vterm.h>
 
+#include "console/utf8.h"
+
 namespace korvale::test {
 
 namespace {
@@ -9,7 +11,11 @@ namespace {
 int palette_index(const VTermColor& colour, bool is_foreground) {
     if (is_foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour))
         return -1;
-    if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
+    if (VTERM_COLOR_IS_INDEXED(&colour)) {
+        // ANSI counts red, green, blue as bits 0..2, the PC blue, green, red.
+        const int index = colour.indexed.idx;
+        return (index & 8) | ((index & 1) << 2) | (index & 2) | ((index & 4) >> 2);
+    }
     return -2;  // an RGB colour: the game never sends one
 }
 
@@ -20,25 +26,7 @@ int on_settermprop(VTermProp prop, VTermValue* value, void* user) {
 
 }  // namespace
 
-std::string utf8(char32_t cp) {
-    std::string out;
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return out;
-}
+std::string utf8(char32_t code_point) { return encode_utf8(code_point); }
 
 VtermScreen::VtermScreen(int rows, int columns) : rows_(rows), columns_(columns) {
     vt_ = vterm_new(rows, columns);

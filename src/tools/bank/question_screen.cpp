@@ -27,7 +27,10 @@ class Row {
         return *this;
     }
     Row& number(int value) {
-        return text((value < 0 ? "-" : " ") + std::to_string(value < 0 ? -value : value) + " ");
+        std::string shown(1, value < 0 ? '-' : ' ');
+        shown += std::to_string(value < 0 ? -value : value);
+        shown += ' ';
+        return text(shown);
     }
     Row& repeat(int count, char c) { return text(std::string(static_cast<std::size_t>(count), c)); }
     std::string done() {

@@ -1,18 +1,16 @@
-// UTF-8, the encoding of the readable question source, to code points and back.
+// Printing text of the readable question source safely in messages.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "console/utf8.h"
+
 namespace korvale::bank {
 
-// The code points of a UTF-8 text; nothing for malformed input (a stray or
-// missing continuation byte, an overlong form, a surrogate, beyond U+10FFFF).
-std::optional<std::u32string> decode_utf8(std::string_view bytes);
-
-std::string encode_utf8(std::u32string_view text);
-std::string encode_utf8(char32_t code_point);
+using korvale::decode_utf8;
+using korvale::encode_utf8;
 
 // A text safe to print in a message: control characters appear as <U+XXXX>,
 // so nothing from a source file can act on the terminal.
