@@ -19,6 +19,7 @@
 
 #include "support/child_process.h"
 #include "support/fixture_bank.h"
+#include "support/piped_program.h"
 #include "support/pty_session.h"
 #include "support/temp_dir.h"
 
@@ -229,74 +230,6 @@ void set_up_file(const test::TempDir& dir, const char* name, const FileSetup& fi
     }
 }
 
-// The program on two pipes, fed step by step.
-class PipedProgram {
-  public:
-    PipedProgram(const fs::path& directory) {
-        int to_child[2], from_child[2];
-        if (::pipe(to_child) != 0 || ::pipe(from_child) != 0) throw std::runtime_error("pipe");
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(to_child[0], STDIN_FILENO);
-            ::dup2(from_child[1], STDOUT_FILENO);
-            for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1]})
-                ::close(fd);
-            if (::chdir(directory.c_str()) != 0) ::_exit(126);
-            ::execl(KORVALE_BINARY, KORVALE_BINARY, static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(to_child[0]);
-        ::close(from_child[1]);
-        input_ = to_child[1];
-        output_ = from_child[0];
-        ::fcntl(output_, F_SETFL, O_NONBLOCK);
-    }
-    ~PipedProgram() {
-        end_input();
-        if (pid_ > 0 && !exited_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        ::close(output_);
-    }
-    void send(const std::string& bytes) { ignore(::write(input_, bytes.data(), bytes.size())); }
-    void end_input() {
-        if (input_ >= 0) ::close(input_);
-        input_ = -1;
-    }
-    bool wait_for_text(const std::string& text, int timeout_ms = 5000) {
-        for (int waited = 0; output_text().find(text) == std::string::npos; waited += 10) {
-            if (waited >= timeout_ms) return false;
-            ::usleep(10000);
-        }
-        return true;
-    }
-    int wait_exit() {
-        int status = 0;
-        for (int waited = 0; ::waitpid(pid_, &status, WNOHANG) == 0; waited += 10) {
-            if (waited >= 5000) return -1;
-            output_text();
-            ::usleep(10000);
-        }
-        exited_ = true;
-        output_text();
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    const std::string& output_text() {
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(output_, buffer, sizeof buffer)) > 0;)
-            text_.append(buffer, static_cast<std::size_t>(n));
-        return text_;
-    }
-
-  private:
-    static void ignore(ssize_t) {}
-    pid_t pid_ = -1;
-    int input_ = -1, output_ = -1;
-    bool exited_ = false;
-    std::string text_;
-};
-
 class FaultMatrix : public ::testing::TestWithParam<FaultRow> {
   protected:
     void SetUp() override {
@@ -376,18 +309,18 @@ class FaultMatrix : public ::testing::TestWithParam<FaultRow> {
     }
 
     void run_on_pipes(const FaultRow& row) {
-        PipedProgram program(dir_.path());
+        test::PipedProgram program(dir_.path());
         for (const Step& step : row.steps) {
             if (step.kind == Step::keys) program.send(step.text);
             if (step.kind == Step::see || step.kind == Step::shows) {
                 const std::string& text = step.kind == Step::see ? step.text : row.shown;
                 ASSERT_TRUE(program.wait_for_text(text)) << "never written: " << text << "\n"
-                                                         << program.output_text();
+                                                         << program.output();
             }
             if (step.kind == Step::end_input) program.end_input();
         }
         expect_one_of(program.wait_exit(), row.exit_codes, "exit code");
-        EXPECT_EQ(program.output_text().find(kHitAnyKey), std::string::npos) << "a quiet end";
+        EXPECT_EQ(program.output().find(kHitAnyKey), std::string::npos) << "a quiet end";
     }
 
     void check_progress(const FaultRow& row) {
