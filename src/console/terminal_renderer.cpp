@@ -119,7 +119,15 @@ void TerminalRenderer::move_to(int row, int column, std::string& out) {
     } else if (column == 1 && cursor_row_ == row) {
         out += '\r';
     } else {
-        out += "\x1b[" + std::to_string(row) + (column == 1 ? "" : ";" + std::to_string(column)) + 'H';
+        // Appended piece by piece: g++ 12 at -O3 takes `"literal" + std::string`
+        // here for an overlapping copy (-Wrestrict) and fails the Release build.
+        out += "\x1b[";
+        out += std::to_string(row);
+        if (column != 1) {
+            out += ';';
+            out += std::to_string(column);
+        }
+        out += 'H';
     }
     cursor_row_ = row;
     cursor_column_ = column;

@@ -20,8 +20,17 @@ std::string code_point_name(char32_t code_point) {
 
 std::string printable(std::u32string_view text) {
     std::string out;
-    for (char32_t c : text)
-        out += is_control(c) ? "<" + code_point_name(c) + ">" : encode_utf8(c);
+    for (char32_t c : text) {
+        if (is_control(c)) {
+            // Piece by piece: g++ 12 at -O3 takes `"<" + std::string` for an
+            // overlapping copy (-Wrestrict) and fails the Release build.
+            out += '<';
+            out += code_point_name(c);
+            out += '>';
+        } else {
+            out += encode_utf8(c);
+        }
+    }
     return out;
 }
 
