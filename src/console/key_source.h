@@ -25,9 +25,11 @@ class KeySource {
     // Throws InputEnded once a non-terminal input is exhausted.
     virtual KeyText poll_key() = 0;
 
-    // Blocks until input may have arrived, a signal woke the program, or
+    // Blocks until new input may have arrived, a signal woke the program, or
     // timeout_ms passed (negative: no limit). Reads what arrived into the
-    // type-ahead queue; never spins.
+    // type-ahead queue; never spins. Keys already waiting in the queue do not
+    // end the wait: a pause or a tone wait lets its time pass blocked, even
+    // with keys typed ahead.
     virtual void wait(int timeout_ms) = 0;
 };
 

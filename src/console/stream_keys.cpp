@@ -17,18 +17,21 @@ KeyText StreamKeySource::poll_key() {
 }
 
 void StreamKeySource::wait(int timeout_ms) {
-    read_available();
-    if (have_bytes() || ended_ || timeout_ms == 0) return;
-    wait_for_input(input_fd_, wake_fd_, timeout_ms);
+    if (read_available() || timeout_ms == 0 || (ended_ && !have_bytes())) return;
+    // While bytes already read wait to be handed out, the input is not
+    // watched (a pipe with more in it would end every wait at once), so a
+    // pause lets its time pass blocked; only a signal or the time ends it.
+    wait_for_input(have_bytes() || ended_ ? -1 : input_fd_, wake_fd_, timeout_ms);
     read_available();
 }
 
-void StreamKeySource::read_available() {
-    if (have_bytes() || ended_ || !input_ready(input_fd_)) return;
+bool StreamKeySource::read_available() {
+    if (have_bytes() || ended_ || !input_ready(input_fd_)) return false;
     const ReadOutcome outcome = read_input(input_fd_, buffer_.data(), buffer_.size());
     next_ = 0;
     end_ = outcome.count;
     ended_ = outcome.ended;
+    return true;
 }
 
 }  // namespace korvale

@@ -23,7 +23,8 @@ class StreamKeySource : public KeySource {
 
   private:
     bool have_bytes() const { return next_ < end_; }
-    void read_available();
+    // True when bytes were read or the input ended just now.
+    bool read_available();
 
     int input_fd_;
     int wake_fd_;

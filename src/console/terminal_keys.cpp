@@ -29,34 +29,41 @@ KeyText TerminalKeySource::poll_key() {
 }
 
 void TerminalKeySource::wait(int timeout_ms) {
-    take_input();
-    if (!queue_.empty() || ended_ || timeout_ms == 0) return;
+    // Bytes read just now end the wait: they may hold a key the watcher acts on.
+    if (take_input() || ended_ || timeout_ms == 0) return;
     if (decoder_.awaiting_rest()) {
         const int left = escape_time_left();
         timeout_ms = timeout_ms < 0 ? left : std::min(timeout_ms, left);
     }
-    wait_for_input(terminal_fd_, wake_fd_, timeout_ms);
+    // With the queue full the terminal keeps its bytes, so they cannot wake
+    // the wait; only a signal or the time can.
+    const int input_fd = queue_.size() >= kQueueLimit ? -1 : terminal_fd_;
+    wait_for_input(input_fd, wake_fd_, timeout_ms);
     take_input();
 }
 
-void TerminalKeySource::take_input() {
-    read_available();
+bool TerminalKeySource::take_input() {
+    const bool read = read_available();
     decode_ready();
+    return read;
 }
 
-void TerminalKeySource::read_available() {
+bool TerminalKeySource::read_available() {
     char bytes[256];
+    bool read = false;
     for (int reads = 0; reads < kReadsPerCall; ++reads) {
-        if (ended_ || queue_.size() >= kQueueLimit || !input_ready(terminal_fd_)) return;
+        if (ended_ || queue_.size() >= kQueueLimit || !input_ready(terminal_fd_)) return read;
         const ReadOutcome outcome = read_input(terminal_fd_, bytes, sizeof bytes);
         if (outcome.count > 0) {
             decoder_.push_bytes(bytes, outcome.count);
             last_bytes_at_ = Clock::now();
             decode_ready();
+            read = true;
         }
         ended_ = outcome.ended;
-        if (outcome.count == 0) return;
+        if (outcome.count == 0) return read || ended_;
     }
+    return read;
 }
 
 void TerminalKeySource::decode_ready() {

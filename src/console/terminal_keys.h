@@ -42,8 +42,9 @@ class TerminalKeySource : public KeySource {
   private:
     using Clock = std::chrono::steady_clock;
 
-    void take_input();
-    void read_available();
+    // Both true when bytes were read or the input ended just now.
+    bool take_input();
+    bool read_available();
     void decode_ready();
     int escape_time_left() const;
 
