@@ -59,7 +59,11 @@ std::optional<Clock::time_point> PacedSoundDevice::first_sample_at() const {
     return Clock::time_point(std::chrono::nanoseconds(ns));
 }
 
-void PacedSoundDevice::reset() { first_at_ns_ = -1; }
+void PacedSoundDevice::reset() {
+    const Clock::time_point until = Clock::now() + std::chrono::seconds(1);
+    while (flowing_ && Clock::now() < until) std::this_thread::sleep_for(kDrainStep);
+    first_at_ns_ = -1;
+}
 
 // Takes the samples at the real-time rate from the moment they start to flow;
 // when the FIFO runs empty the stream has stopped, and the next one is paced
@@ -70,6 +74,7 @@ void PacedSoundDevice::drain() {
     std::uint64_t taken_since_origin = 0;
     bool flowing = false;
     while (!stop_) {
+        flowing_ = flowing;
         if (!flowing) {
             pollfd entry{fd_, POLLIN, 0};
             const int ready = poll(&entry, 1, 2);

@@ -29,6 +29,7 @@ public:
     std::uint64_t samples() const { return bytes_.load() / 2; }
     // When the first sample since the last reset() arrived.
     std::optional<std::chrono::steady_clock::time_point> first_sample_at() const;
+    // Waits until no stream is playing (a second at most), then forgets the first sample.
     void reset();
 
     static constexpr int rate = 48000;
@@ -41,6 +42,7 @@ private:
     int fd_ = -1;
     std::atomic<std::uint64_t> bytes_{0};
     std::atomic<std::int64_t> first_at_ns_{-1};
+    std::atomic<bool> flowing_{false};
     std::atomic<bool> stop_{false};
     std::thread drainer_;
 };
