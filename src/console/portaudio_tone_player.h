@@ -3,8 +3,9 @@
 // A background thread initialises PortAudio shortly after the start (at once
 // if a tone comes first) and opens the stream when a tone starts, so neither
 // the first screen nor play_tone waits for the device; it closes the stream
-// after a short idle time, so an idle game keeps no stream running. Without a device, when it
-// fails, or when it stops delivering, the periods pass by the steady clock in silence.
+// after a short idle time, so an idle game keeps no stream running. Without
+// a device, when it fails, or when it stops delivering, the periods pass by
+// the steady clock in silence.
 #pragma once
 
 #include <chrono>
