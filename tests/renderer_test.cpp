@@ -16,7 +16,8 @@ namespace {
 
 using test::VtermScreen;
 
-void draw(TerminalRenderer& renderer, VtermScreen& screen, const Console& console, const std::string& when) {
+void draw(TerminalRenderer& renderer, VtermScreen& screen, const Console& console,
+          const std::string& when) {
     const std::string bytes = renderer.update(console.grid());
     const auto foreign = test::foreign_control(bytes);
     EXPECT_FALSE(foreign) << when << ": " << *foreign;
@@ -38,6 +39,29 @@ TEST(Renderer, EveryCodeAndColourShowsAsTheConsoleHoldsIt) {
     draw(renderer, screen, console, "all codes");
 }
 
+// The console holds PC colours; a terminal numbers its SGR colours in ANSI
+// order. Blue on a PC is red on a terminal unless the renderer maps it.
+TEST(Renderer, PcColoursReachTheTerminalAsTheSameColours) {
+    const struct {
+        int16_t pc;
+        int ansi;
+        const char* name;
+    } colours[] = {{0, 0, "black"},       {1, 4, "blue"},       {2, 2, "green"},
+                   {3, 6, "cyan"},        {4, 1, "red"},        {5, 5, "magenta"},
+                   {6, 3, "brown"},       {7, 7, "white"},      {8, 8, "dark grey"},
+                   {9, 12, "light blue"}, {12, 9, "light red"}, {14, 11, "yellow"}};
+    for (const auto& colour : colours) {
+        Console console;
+        console.set_colors(colour.pc, colour.pc % 8);
+        console.print_text("X");
+        TerminalRenderer renderer;
+        VtermScreen screen;
+        screen.feed(renderer.update(console.grid()));
+        EXPECT_EQ(screen.cell(1, 1).foreground, colour.ansi) << colour.name;
+        EXPECT_EQ(screen.cell(1, 1).background, colour.ansi % 8) << colour.name << " background";
+    }
+}
+
 TEST(Renderer, LongRandomSequencesOfOperations) {
     std::mt19937 random(20261223);
     Console console;
@@ -46,18 +70,26 @@ TEST(Renderer, LongRandomSequencesOfOperations) {
     screen.feed(TerminalRenderer::start());
     for (int step = 0; step < 3000; ++step) {
         switch (random() % 8) {
-            case 0: console.tab_to(static_cast<int16_t>(int(random() % 100) - 10)); break;
-            case 1: console.end_line(); break;
+            case 0:
+                console.tab_to(static_cast<int16_t>(int(random() % 100) - 10));
+                break;
+            case 1:
+                console.end_line();
+                break;
             case 2:
-                console.set_colors(static_cast<int16_t>(random() % 32), static_cast<int16_t>(random() % 16));
+                console.set_colors(static_cast<int16_t>(random() % 32),
+                                   static_cast<int16_t>(random() % 16));
                 break;
             case 3:
                 if (random() % 20 == 0) console.clear_screen();
                 break;
-            case 4: console.print_number(static_cast<int16_t>(random())); break;
+            case 4:
+                console.print_number(static_cast<int16_t>(random()));
+                break;
             default: {
                 std::string text(random() % 40, ' ');
-                for (char& c : text) c = static_cast<char>(random() % 256);
+                for (char& c : text)
+                    c = static_cast<char>(random() % 256);
                 console.print_text(text);
             }
         }

@@ -30,6 +30,12 @@ bool rows_look_same(const std::array<Cell, kColumns>& a, const std::array<Cell, 
 
 }  // namespace
 
+uint8_t ansi_colour(uint8_t pc_colour) {
+    // Red and blue, and brown (yellow) and cyan, swap places.
+    static constexpr uint8_t kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    return static_cast<uint8_t>((pc_colour & 8) | kAnsiOfPc[pc_colour & 7]);
+}
+
 std::string TerminalRenderer::start() { return "\x1b[?25l\x1b[?7l"; }
 
 std::string TerminalRenderer::finish(int row, int column) {
@@ -139,9 +145,11 @@ void TerminalRenderer::set_pen(const Cell& cell, std::string& out) {
         if (!params.empty()) params += ';';
         params += std::to_string(n);
     };
-    if (cell.foreground != pen_.foreground)
-        add(cell.foreground < 8 ? 30 + cell.foreground : 90 + cell.foreground - 8);
-    if (cell.background != pen_.background) add(40 + cell.background);
+    if (cell.foreground != pen_.foreground) {
+        const int ansi = ansi_colour(cell.foreground);
+        add(ansi < 8 ? 30 + ansi : 90 + ansi - 8);
+    }
+    if (cell.background != pen_.background) add(40 + ansi_colour(cell.background));
     if (int{cell.blink} != pen_.blink) add(cell.blink ? 5 : 25);
     if (params.empty()) return;
     out += "\x1b[" + params + 'm';
