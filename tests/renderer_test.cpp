@@ -98,6 +98,66 @@ TEST(Renderer, LongRandomSequencesOfOperations) {
     }
 }
 
+// What the console's own moves cost on the terminal, each checked cell for
+// cell in the emulator: a scroll of the text window is a scroll, not 24 rows
+// redrawn; text that moves to the other half of the screen erases what it
+// leaves, instead of writing blanks over it.
+class RendererCosts : public testing::Test {
+  protected:
+    RendererCosts() { screen_.feed(TerminalRenderer::start()); }
+    std::size_t draw_counted(const std::string& when) {
+        const std::string bytes = renderer_.update(console_.grid());
+        screen_.feed(bytes);
+        const auto difference = test::first_difference(screen_, console_);
+        EXPECT_FALSE(difference) << when << ": " << *difference;
+        return bytes.size();
+    }
+    Console console_;
+    VtermScreen screen_;
+    TerminalRenderer renderer_;
+};
+
+TEST_F(RendererCosts, AScrolledWindowScrollsOnTheTerminal) {
+    console_.set_colors(7, 1);
+    console_.clear_screen();
+    for (int line = 1; line <= 24; ++line) {
+        console_.tab_to(static_cast<int16_t>(line));
+        console_.print_line("line " + std::to_string(line) +
+                            " of the window, long enough to matter");
+    }
+    console_.tab_to(20);
+    console_.print_text("row 25 stays");
+    draw_counted("the full window");
+    for (int lines : {1, 3}) {
+        for (int i = 0; i < lines; ++i)
+            console_.print_line("enter your choice");
+        EXPECT_LT(draw_counted("scrolled by " + std::to_string(lines)), 40u + 18u * lines) << lines;
+    }
+}
+
+TEST_F(RendererCosts, TextMovingToTheOtherHalfErasesWhatItLeaves) {
+    std::size_t text_bytes = 0;
+    auto team_half = [&](int16_t column) {
+        console_.clear_screen();
+        text_bytes = 0;
+        for (int line = 0; line <= 10; ++line) {
+            const std::string text = line < 10 ? "a question line " + std::to_string(line)
+                                               : "press any key to continue...";
+            console_.tab_to(column);
+            console_.print_line(text);
+            text_bytes += text.size();
+        }
+    };
+    team_half(40);
+    draw_counted("the right half");
+    // Each of the 11 rows: its text, and at most a move and an erase; writing
+    // blanks over the 38 cells left behind would cost far more.
+    team_half(2);
+    EXPECT_LE(draw_counted("the left half"), text_bytes + 11 * 12);
+    team_half(40);
+    EXPECT_LE(draw_counted("the right half again"), text_bytes + 11 * 12);
+}
+
 TEST(Renderer, AnUnchangedScreenCostsNothingAndOneCellFew) {
     Console console;
     TerminalRenderer renderer;
