@@ -1,4 +1,15 @@
 // Korvale: a baseball quiz for two teams at one keyboard.
+#include <cstdlib>
+#include <exception>
+
+#include "console/terminal_modes.h"
 #include "game/program.h"
 
-int main() { return korvale::run_program(); }
+int main() {
+    // Whatever goes wrong past the frame, the terminal is put back first.
+    std::set_terminate([] {
+        korvale::TerminalModes::restore_from_signal();
+        std::abort();
+    });
+    return korvale::run_program();
+}

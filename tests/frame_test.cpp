@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <regex>
+#include <string>
+#include <thread>
 
 #include "support/fixture_bank.h"
 #include "support/pty_session.h"
@@ -113,6 +117,21 @@ TEST_F(Ending, CtrlSPausesAndTheKeyThatResumesIsSwallowed) {
     ASSERT_TRUE(session_->wait_for_text("WELCOME TO KORVALE"));
 }
 
+TEST_F(Ending, BreakDuringAPageWaitActsAfterTheKeyWithThePageStillShown) {
+    start("");
+    session_->send("a");
+    ASSERT_TRUE(session_->wait_for_text(" press any key to continue ..."));
+    session_->send("\x1c");
+    session_->settle();
+    EXPECT_FALSE(test::screen_contains(session_->screen(), "*Break*")) << "nothing until the key";
+    session_->send(" ");
+    ASSERT_TRUE(session_->wait_for_text("*Break*"));
+    EXPECT_EQ(session_->screen().trimmed_row(19), "*Break*");
+    EXPECT_EQ(session_->screen().trimmed_row(1), "  This game is menu driven and pretty much runs itself.");
+    send_after_closing_pause(" ");
+    expect_restored(0);
+}
+
 TEST_F(Ending, InterruptSignalIsBreakToo) {
     start("");
     kill(session_->pid(), SIGINT);
@@ -132,6 +151,37 @@ TEST_F(Ending, TermAndHangUpEndAtOnceAndPutTheTerminalBack) {
     }
 }
 
+// Whether the process has stopped ("T" in /proc/PID/stat), waiting a little.
+bool stops(pid_t pid) {
+    for (int tries = 0; tries < 500; ++tries) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const auto end_of_name = line.rfind(')');
+        if (end_of_name != std::string::npos && line.compare(end_of_name + 2, 1, "T") == 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+TEST_F(Ending, AStopFromOutsideGivesTheTerminalBackUntilTheGameContinues) {
+    start("");
+    kill(session_->pid(), SIGTSTP);
+    ASSERT_TRUE(session_->wait_for([](const test::VtermScreen& s) { return s.cursor_visible(); }));
+    EXPECT_TRUE(test::same_modes(session_->modes_now(), session_->modes_at_start()));
+    // The terminal is given back just before the stop itself: a SIGCONT sent
+    // in between would be dropped by the kernel when the stop comes.
+    ASSERT_TRUE(stops(session_->pid()));
+    const std::size_t before = session_->output().size();
+    kill(session_->pid(), SIGCONT);
+    ASSERT_TRUE(session_->wait_for([](const test::VtermScreen& s) { return !s.cursor_visible(); }));
+    session_->settle();
+    EXPECT_NE(session_->output().find("\x1b[2J", before), std::string::npos) << "drawn anew";
+    EXPECT_TRUE(session_->screen().trimmed_row(17).find("enter your choice") != std::string::npos);
+    session_->send("q");
+    expect_restored(0);
+}
+
 TEST(EndingInPipes, AReportGoesIntoTheOutputAndNothingWaits) {
     test::TempDir dir;
     dir.write("KORVALEQ.DAT", test::numbered_bank(3));
@@ -144,14 +194,17 @@ TEST(EndingInPipes, AReportGoesIntoTheOutputAndNothingWaits) {
     EXPECT_EQ(out.find("Hit any key"), std::string::npos);
 }
 
-TEST(EndingInPipes, ABankThatIsADirectoryFailsAtTheFirstRead) {
-    test::TempDir dir;
-    std::filesystem::create_directory(dir / "KORVALEQ.DAT");
-    int exit_code = -1;
-    const std::string out = test::run_piped(dir.path(), " ba" "a", &exit_code);
-    EXPECT_EQ(exit_code, 0);
-    EXPECT_NE(out.find("Path/File access error in line 1 of module KORVALE  at address "), std::string::npos)
-        << out;
+TEST_F(Ending, ALongReportOnATerminalWrapsOntoTheNextRowWhole) {
+    std::filesystem::create_directory(dir_ / "KORVALEQ.DAT");  // refused at opening
+    session_ = std::make_unique<test::PtySession>(test::PtyOptions{dir_.path(), {}});
+    ASSERT_TRUE(session_->wait_for_text("Hit any key to return to system"));
+    const auto& s = session_->screen();
+    const int row = row_of(s, "Path/File access error in line No line number in module");
+    ASSERT_GT(row, 0);
+    const std::string report = s.row_text(row) + s.trimmed_row(row + 1);
+    EXPECT_TRUE(std::regex_search(report, std::regex("module KORVALE  at address 0F6C:[0-9A-F]{4}$"))) << report;
+    send_after_closing_pause(" ");
+    expect_restored(0);
 }
 
 TEST(EndingInPipes, AFailureAtOpeningHasNoLineNumber) {

@@ -56,7 +56,8 @@ TEST(GameAcrossRuns, ProgressCarriesOverAndWraps) {
         const std::string out = test::run_piped(dir.path(), game_keys(c.first_asked, [](int) { return true; }),
                                                 &exit_code);
         EXPECT_EQ(exit_code, 0) << c.name;
-        EXPECT_NE(out.find("Question " + std::to_string(c.first_asked) + " "), std::string::npos) << c.name;
+        EXPECT_NE(out.find("Question " + std::to_string(c.first_asked) + " "), std::string::npos)
+            << c.name << "\n" << out.substr(0, 3000);
         EXPECT_EQ(dir.read("KORVALEP.DAT").size(), 2u) << c.name;
         EXPECT_EQ(progress_of(dir), c.stored_after) << c.name;
         EXPECT_NE(out.find("Visitors 5       Home 5"), std::string::npos) << c.name << "\n" << out;

@@ -156,14 +156,15 @@ TEST_F(TerminalKeys, HungUpTerminalEndsTheInput) {
     hang_up();
     bool ended = false;
     for (int waits = 0; !ended && waits < 20; ++waits) {
-        source.wait(-1);
         try {
             EXPECT_EQ(source.poll_key(), "");
         } catch (const InputEnded&) {
             ended = true;
         }
+        source.wait(50);  // a hung-up terminal leaves only signals to wait for
     }
     EXPECT_TRUE(ended);
+    EXPECT_TRUE(source.exhausted());
 }
 
 class StreamKeys : public Watchdog {
@@ -199,7 +200,8 @@ TEST_F(StreamKeys, PipeGivesItsBytesThenEnds) {
     EXPECT_EQ(source.poll_key(), "b");
     EXPECT_EQ(source.poll_key(), "a");
     EXPECT_THROW(source.poll_key(), InputEnded);
-    source.wait(-1);  // returns at once at the end
+    EXPECT_TRUE(source.exhausted());
+    source.wait(20);  // at the end only a signal or the time ends a wait
     EXPECT_THROW(source.poll_key(), InputEnded);
 }
 

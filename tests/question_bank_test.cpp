@@ -162,10 +162,9 @@ TEST_F(QuestionBankTest, AShortBankGivesTheBytesPresentThenZeros) {
     EXPECT_EQ(text_of(read_question(files, 3)), std::string(141, '\0'));
 }
 
-TEST_F(QuestionBankTest, ABankThatIsADirectoryFailsAtTheFirstQuestion) {
+TEST_F(QuestionBankTest, ABankThatIsADirectoryFailsToOpen) {
     fs::create_directory(dir / "KORVALEQ.DAT");
-    open_game_files(files);
-    EXPECT_EQ(error_number_of([&] { read_question(files, 1); }), err::path_file_access_error);
+    EXPECT_EQ(error_number_of([&] { open_game_files(files); }), err::path_file_access_error);
 }
 
 TEST_F(QuestionBankTest, AProgressFileOnAFullMediumFailsTheSaveAndIsGivenUp) {

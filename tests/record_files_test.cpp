@@ -235,12 +235,11 @@ TEST_F(RecordFilesTest, ACurrentDirectoryThatWasRemovedIsAnUnavailableDevice) {
     EXPECT_EQ(error_number_of([&] { files.open_record_file("F", 1, 5); }), err::device_unavailable);
 }
 
-TEST_F(RecordFilesTest, ADirectoryOpensReadOnlyAndFailsAtTheFirstReadOrWrite) {
+TEST_F(RecordFilesTest, ADirectoryIsRefusedAtOpening) {
     fs::create_directory(dir / "SUB");
-    files.open_record_file("SUB", 1, 5);
-    EXPECT_EQ(files.find(1)->granted_access, GrantedAccess::read_only);
-    EXPECT_EQ(error_number_of([&] { read_as_text(1, 1, 2); }), err::path_file_access_error);
-    EXPECT_EQ(error_number_of([&] { write_text(1, 1, "xy"); }), err::path_file_access_error);
+    EXPECT_EQ(error_number_of([&] { files.open_record_file("SUB", 1, 5); }),
+              err::path_file_access_error);
+    EXPECT_EQ(files.find(1), nullptr);
 }
 
 // Root may write any file whatever its mode, so these run as nobody. Each child

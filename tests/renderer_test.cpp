@@ -41,24 +41,20 @@ TEST(Renderer, EveryCodeAndColourShowsAsTheConsoleHoldsIt) {
 
 // The console holds PC colours; a terminal numbers its SGR colours in ANSI
 // order. Blue on a PC is red on a terminal unless the renderer maps it.
-TEST(Renderer, PcColoursReachTheTerminalAsTheSameColours) {
+TEST(Renderer, PcColoursGoOutAsTheSameColoursInAnsiOrder) {
     const struct {
-        int16_t pc;
-        int ansi;
+        int16_t foreground, background;
+        const char* sgr;
         const char* name;
-    } colours[] = {{0, 0, "black"},       {1, 4, "blue"},       {2, 2, "green"},
-                   {3, 6, "cyan"},        {4, 1, "red"},        {5, 5, "magenta"},
-                   {6, 3, "brown"},       {7, 7, "white"},      {8, 8, "dark grey"},
-                   {9, 12, "light blue"}, {12, 9, "light red"}, {14, 11, "yellow"}};
-    for (const auto& colour : colours) {
+    } pairs[] = {{7, 9, "\x1b[37;44;25m", "white on blue"}, {4, 10, "\x1b[31;42;25m", "red on green"},
+                 {6, 3, "\x1b[33;46;25m", "brown on cyan"},  {9, 4, "\x1b[94;41;25m", "light blue on red"},
+                 {14, 5, "\x1b[93;45;25m", "yellow on magenta"}, {0, 7, "\x1b[30;47;25m", "black on white"}};
+    for (const auto& pair : pairs) {
         Console console;
-        console.set_colors(colour.pc, colour.pc % 8);
-        console.print_text("X");
+        console.set_colors(pair.foreground, pair.background);
+        console.clear_screen();
         TerminalRenderer renderer;
-        VtermScreen screen;
-        screen.feed(renderer.update(console.grid()));
-        EXPECT_EQ(screen.cell(1, 1).foreground, colour.ansi) << colour.name;
-        EXPECT_EQ(screen.cell(1, 1).background, colour.ansi % 8) << colour.name << " background";
+        EXPECT_EQ(renderer.update(console.grid()).rfind(pair.sgr, 0), 0u) << pair.name;
     }
 }
 

@@ -107,8 +107,8 @@ TEST_F(Screens, AboutPageEndsWithEnjoyAnEmptyRowAndThePrompt) {
 TEST_F(Screens, ColourPairsShowOnTheNextScreen) {
     const struct {
         char letter;
-        int foreground, background;  // as a terminal numbers them: 1 red, 4 blue
-    } pairs[] = {{'a', 7, 0}, {'B', 7, 4}, {'c', 1, 0}, {'D', 1, 2}, {'e', 0, 7}};
+        int foreground, background;
+    } pairs[] = {{'a', 7, 0}, {'B', 7, 1}, {'c', 4, 0}, {'D', 4, 2}, {'e', 0, 7}};
     to_menu();
     for (const auto& pair : pairs) {
         session_->send("c");

@@ -58,15 +58,19 @@ TEST_F(TonePlayerTest, RightAnswerSecondToneWaitsForTheLastPeriodAndFollowsWitho
               (std::vector<Change>{{0, k200Hz}, {33 * P, k400Hz}, {66 * P, 0}}));
 }
 
-TEST_F(TonePlayerTest, TheNextToneStartsOnTimeHoweverLateTheCallerWakes) {
+TEST_F(TonePlayerTest, ACallerSleepingTheWholeTimeoutWaitsOnePass) {
     player.play_tone(300, 1.0f, whole_timeout());
     player.play_tone(50, 2.0f, whole_timeout());
-    EXPECT_EQ(passes, 1);  // the timeout given was long enough for the whole wait
-    EXPECT_GE(period_now(), 32u);
-    player.play_tone(200, 1.0f,
-                     [this](int) { clock.advance_periods(500); });  // sleeps far too long
+    EXPECT_EQ(passes, 1);
+    EXPECT_EQ(period_now(), 32u);
+}
+
+TEST_F(TonePlayerTest, TheNextToneStartsOnTimeHoweverLateTheWaitingCallerWakes) {
+    player.play_tone(300, 1.0f, one_period_per_pass());
+    player.play_tone(50, 2.0f, [this](int) { clock.advance_periods(500); });
+    EXPECT_EQ(period_now(), 500u);
     EXPECT_EQ(log_at_period(1000),
-              (std::vector<Change>{{0, k300Hz}, {33 * P, k50Hz}, {99 * P, k200Hz}, {132 * P, 0}}));
+              (std::vector<Change>{{0, k300Hz}, {33 * P, k50Hz}, {99 * P, 0}}));
 }
 
 TEST_F(TonePlayerTest, FanfareOfSixTonesPlaysBackToBack) {

@@ -1,7 +1,6 @@
 #include "support/grid_compare.h"
 
 #include "console/cp437.h"
-#include "console/terminal_renderer.h"
 
 namespace bench {
 
@@ -9,12 +8,11 @@ std::optional<std::string> first_difference(const korvale::test::VtermScreen& sc
     for (int row = 1; row <= korvale::kRows; ++row)
         for (int column = 1; column <= korvale::kColumns; ++column) {
             const korvale::Cell& want = grid[row - 1][column - 1];
-            const auto got = screen.cell(row, column);
+            const auto got = screen.cell(row, column);  // read back in PC colour numbers
             const bool blank = want.code == 0 || want.code == ' ';
             const char32_t glyph = want.code == 0 ? U' ' : korvale::cp437_glyph(want.code);
-            bool same = got.glyph == glyph && got.background == korvale::ansi_colour(want.background);
-            if (!blank)
-                same = same && got.foreground == korvale::ansi_colour(want.foreground) && got.blink == want.blink;
+            bool same = got.glyph == glyph && got.background == want.background;
+            if (!blank) same = same && got.foreground == want.foreground && got.blink == want.blink;
             if (!same)
                 return "cell " + std::to_string(row) + "," + std::to_string(column) + " code " +
                        std::to_string(want.code) + " shows U+" + std::to_string(static_cast<unsigned>(got.glyph)) +

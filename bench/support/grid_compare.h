@@ -1,5 +1,5 @@
-// Whether a terminal emulator shows a console grid: every glyph, and the
-// colours as a terminal numbers them (ANSI order), blink where a glyph shows.
+// Whether a terminal emulator shows a console grid: every glyph and
+// background, and foreground and blink where a glyph shows.
 #pragma once
 
 #include <optional>

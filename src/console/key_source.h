@@ -25,12 +25,15 @@ class KeySource {
     // Throws InputEnded once a non-terminal input is exhausted.
     virtual KeyText poll_key() = 0;
 
-    // Blocks until new input may have arrived, a signal woke the program, or
-    // timeout_ms passed (negative: no limit). Reads what arrived into the
-    // type-ahead queue; never spins. Keys already waiting in the queue do not
-    // end the wait: a pause or a tone wait lets its time pass blocked, even
-    // with keys typed ahead.
+    // Blocks until more input arrives, a signal wakes the program, or
+    // timeout_ms passes (negative: no limit), and reads what arrived into the
+    // type-ahead queue. Keys already waiting do not end it, and an input that
+    // has ended leaves only signals to wait for: it never spins.
     virtual void wait(int timeout_ms) = 0;
+
+    // True once the input has ended and every key read from it was taken:
+    // the next poll_key throws InputEnded.
+    virtual bool exhausted() const = 0;
 };
 
 }  // namespace korvale

@@ -17,6 +17,8 @@ KeyText Keyboard::next_key(bool with_hook) {
             KeyText key = keys_.poll_key();
             if (with_hook) hook_();
             if (!key.empty()) return key;
+        } else if (keys_.exhausted()) {
+            throw InputEnded{};  // nothing will come: end, even on a terminal too small to show
         }
         keys_.wait(-1);
     }

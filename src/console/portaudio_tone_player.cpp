@@ -1,6 +1,7 @@
 #include "console/portaudio_tone_player.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "console/portaudio_output.h"
@@ -78,8 +79,9 @@ void PortAudioTonePlayer::run_audio_thread() {
         lock.lock();
         if (!opened) use_clock_locked();
         if (!opened || quit_ || drive_ == Drive::clock) break;
-        sample_grid_ = PeriodGrid(static_cast<uint64_t>(output.rate()));
-        wave_ = SquareWave(output.rate());
+        const auto rate = static_cast<uint64_t>(std::llround(output.rate()));
+        sample_grid_ = PeriodGrid(rate);
+        wave_ = SquareWave(static_cast<double>(rate));
         sample_ = 0;
         drive_ = Drive::stream;
         last_served_ = steady_clock::now();

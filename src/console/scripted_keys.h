@@ -24,6 +24,7 @@ class ScriptedKeySource : public KeySource {
 
     KeyText poll_key() override;
     void wait(int) override {}
+    bool exhausted() const override { return keys_.empty(); }
 
     std::size_t keys_left() const { return keys_.size(); }
 

@@ -17,21 +17,21 @@ KeyText StreamKeySource::poll_key() {
 }
 
 void StreamKeySource::wait(int timeout_ms) {
-    if (read_available() || timeout_ms == 0 || (ended_ && !have_bytes())) return;
-    // While bytes already read wait to be handed out, the input is not
-    // watched (a pipe with more in it would end every wait at once), so a
-    // pause lets its time pass blocked; only a signal or the time ends it.
-    wait_for_input(have_bytes() || ended_ ? -1 : input_fd_, wake_fd_, timeout_ms);
+    const bool had_bytes = have_bytes();
+    read_available();
+    if (timeout_ms == 0 || (!had_bytes && have_bytes())) return;  // input has arrived
+    // Bytes already read, or an input that has ended, leave only signals to wait for.
+    const bool more_can_come = !have_bytes() && !ended_;
+    wait_for_input(more_can_come ? input_fd_ : -1, wake_fd_, timeout_ms);
     read_available();
 }
 
-bool StreamKeySource::read_available() {
-    if (have_bytes() || ended_ || !input_ready(input_fd_)) return false;
+void StreamKeySource::read_available() {
+    if (have_bytes() || ended_ || !input_ready(input_fd_)) return;
     const ReadOutcome outcome = read_input(input_fd_, buffer_.data(), buffer_.size());
     next_ = 0;
     end_ = outcome.count;
     ended_ = outcome.ended;
-    return true;
 }
 
 }  // namespace korvale

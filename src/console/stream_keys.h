@@ -20,11 +20,11 @@ class StreamKeySource : public KeySource {
 
     KeyText poll_key() override;
     void wait(int timeout_ms) override;
+    bool exhausted() const override { return ended_ && !have_bytes(); }
 
   private:
     bool have_bytes() const { return next_ < end_; }
-    // True when bytes were read or the input ended just now.
-    bool read_available();
+    void read_available();
 
     int input_fd_;
     int wake_fd_;

@@ -19,6 +19,7 @@ bool TerminalDisplay::present() {
     if (finished_ || plain_written_) return true;
     if (!large_enough()) return false;
     send(renderer_.update(console_.grid()));
+    drawn_ = true;
     return true;
 }
 
@@ -48,23 +49,38 @@ void TerminalDisplay::show_notice(int rows, int columns) {
          " rows.\r\nPlease make it larger; the game waits.");
 }
 
-void TerminalDisplay::write_plain(std::string_view text) {
-    present();
-    if (!plain_written_) {
-        const int column = std::min(console_.column(), kColumns);
-        send("\x1b[0m\x1b[" + std::to_string(console_.row()) + ';' + std::to_string(column) + 'H');
+// Where the terminal's cursor stands for the print position: after a byte in
+// column 80 the next one starts the next row.
+std::string TerminalDisplay::cursor_at_print_position() const {
+    int row = console_.row();
+    int column = console_.column();
+    if (column == kPendingColumn) {
+        row = std::min(row + 1, kRows);
+        column = 1;
     }
-    plain_written_ = true;
+    return "\x1b[" + std::to_string(row) + ';' + std::to_string(column) + 'H';
+}
+
+// The frame's text goes where the cursor stands: at the print position once
+// the console has been drawn, else wherever the terminal left it. Autowrap is
+// on again, so a report longer than a row continues on the next.
+void TerminalDisplay::write_plain(std::string_view text) {
+    if (!plain_written_) {
+        present();
+        std::string prefix = "\x1b[0m\x1b[?7h";
+        if (drawn_) prefix += cursor_at_print_position();
+        send(prefix);
+        plain_written_ = true;
+    }
     send(std::string(text));
 }
 
 void TerminalDisplay::finish() {
     if (finished_) return;
     present();
-    if (plain_written_)
-        send("\x1b[0m\x1b[?7h\x1b[?25h");
-    else
-        send(TerminalRenderer::finish(console_.row(), console_.column()));
+    std::string restore = "\x1b[0m\x1b[?7h";
+    if (drawn_ && !plain_written_) restore += cursor_at_print_position();
+    send(restore + "\x1b[?25h");
     finished_ = true;
 }
 

@@ -27,6 +27,7 @@ public:
 
 private:
     bool large_enough();
+    std::string cursor_at_print_position() const;
     void show_notice(int rows, int columns);
     void send(const std::string& bytes);
 
@@ -36,6 +37,7 @@ private:
     int rows_ = kRows;
     int columns_ = kColumns;
     bool notice_shown_ = false;
+    bool drawn_ = false;  // the console has been drawn at least once
     bool plain_written_ = false;
     bool finished_ = false;
     std::size_t bytes_written_ = 0;

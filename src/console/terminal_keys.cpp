@@ -29,41 +29,38 @@ KeyText TerminalKeySource::poll_key() {
 }
 
 void TerminalKeySource::wait(int timeout_ms) {
-    // Bytes read just now end the wait: they may hold a key the watcher acts on.
-    if (take_input() || ended_ || timeout_ms == 0) return;
-    if (decoder_.awaiting_rest()) {
+    const std::size_t waiting = queue_.size();
+    take_input();
+    if (timeout_ms == 0 || queue_.size() > waiting) return;  // a key has arrived
+    // A terminal that hung up, or a full queue, has nothing more to wait for
+    // but signals; keys already queued do not end a wait either.
+    const bool more_can_come = !ended_ && queue_.size() < kQueueLimit;
+    if (more_can_come && decoder_.awaiting_rest()) {
         const int left = escape_time_left();
         timeout_ms = timeout_ms < 0 ? left : std::min(timeout_ms, left);
     }
-    // With the queue full the terminal keeps its bytes, so they cannot wake
-    // the wait; only a signal or the time can.
-    const int input_fd = queue_.size() >= kQueueLimit ? -1 : terminal_fd_;
-    wait_for_input(input_fd, wake_fd_, timeout_ms);
+    wait_for_input(more_can_come ? terminal_fd_ : -1, wake_fd_, timeout_ms);
     take_input();
 }
 
-bool TerminalKeySource::take_input() {
-    const bool read = read_available();
+void TerminalKeySource::take_input() {
+    read_available();
     decode_ready();
-    return read;
 }
 
-bool TerminalKeySource::read_available() {
+void TerminalKeySource::read_available() {
     char bytes[256];
-    bool read = false;
     for (int reads = 0; reads < kReadsPerCall; ++reads) {
-        if (ended_ || queue_.size() >= kQueueLimit || !input_ready(terminal_fd_)) return read;
+        if (ended_ || queue_.size() >= kQueueLimit || !input_ready(terminal_fd_)) return;
         const ReadOutcome outcome = read_input(terminal_fd_, bytes, sizeof bytes);
         if (outcome.count > 0) {
             decoder_.push_bytes(bytes, outcome.count);
             last_bytes_at_ = Clock::now();
             decode_ready();
-            read = true;
         }
         ended_ = outcome.ended;
-        if (outcome.count == 0) return read || ended_;
+        if (outcome.count == 0) return;
     }
-    return read;
 }
 
 void TerminalKeySource::decode_ready() {

@@ -38,13 +38,13 @@ class TerminalKeySource : public KeySource {
 
     // Also ends when a lone Escape has waited long enough to count as Escape.
     void wait(int timeout_ms) override;
+    bool exhausted() const override { return ended_ && queue_.empty(); }
 
   private:
     using Clock = std::chrono::steady_clock;
 
-    // Both true when bytes were read or the input ended just now.
-    bool take_input();
-    bool read_available();
+    void take_input();
+    void read_available();
     void decode_ready();
     int escape_time_left() const;
 

@@ -14,9 +14,12 @@ namespace {
 struct SavedTerminal {
     int fd = -1;
     termios modes{};
-    char restore_output[128] = {};
+    char restore_output[64] = {};
     std::size_t restore_length = 0;
+    char resume_output[64] = {};
+    std::size_t resume_length = 0;
     std::atomic<bool> active{false};
+    std::atomic<bool> suspended{false};
 };
 
 SavedTerminal saved;
@@ -43,21 +46,35 @@ void apply_raw(int fd) {
     tcsetattr(fd, TCSANOW, &raw);
 }
 
+std::size_t keep(const std::string& text, char* into, std::size_t room) {
+    const std::size_t length = std::min(text.size(), room);
+    std::memcpy(into, text.data(), length);
+    return length;
+}
+
 }  // namespace
 
-TerminalModes::TerminalModes(int fd, std::string restore_output) {
+TerminalModes::TerminalModes(int fd, std::string restore_output, std::string resume_output) {
     saved.fd = fd;
     tcgetattr(fd, &saved.modes);
-    saved.restore_length = std::min(restore_output.size(), sizeof saved.restore_output);
-    std::memcpy(saved.restore_output, restore_output.data(), saved.restore_length);
+    saved.restore_length = keep(restore_output, saved.restore_output, sizeof saved.restore_output);
+    saved.resume_length = keep(resume_output, saved.resume_output, sizeof saved.resume_output);
     apply_raw(fd);
     saved.active.store(true);
 }
 
 TerminalModes::~TerminalModes() { restore(); }
 
-void TerminalModes::reenter_raw() {
-    if (saved.active.load()) apply_raw(saved.fd);
+void TerminalModes::suspend_from_signal() {
+    if (!saved.active.load() || saved.suspended.exchange(true)) return;
+    write_all(saved.fd, saved.restore_output, saved.restore_length);
+    tcsetattr(saved.fd, TCSANOW, &saved.modes);
+}
+
+void TerminalModes::resume_from_signal() {
+    if (!saved.active.load() || !saved.suspended.exchange(false)) return;
+    apply_raw(saved.fd);
+    write_all(saved.fd, saved.resume_output, saved.resume_length);
 }
 
 void TerminalModes::restore() {

@@ -11,14 +11,18 @@ namespace korvale {
 class TerminalModes {
 public:
     // Saves the modes of fd and switches it to raw mode. `restore_output` is
-    // written to fd when the modes are put back (cursor shown, attributes reset).
-    TerminalModes(int fd, std::string restore_output);
+    // written to fd when a signal puts the modes back (cursor shown, attributes
+    // reset), `resume_output` when the program continues after a stop.
+    TerminalModes(int fd, std::string restore_output, std::string resume_output);
     ~TerminalModes();
     TerminalModes(const TerminalModes&) = delete;
     TerminalModes& operator=(const TerminalModes&) = delete;
 
-    // Raw mode again, after the program was stopped and continued; async-signal-safe.
-    static void reenter_raw();
+    // Before the program stops (SIGTSTP) and after it continues (SIGCONT): the
+    // terminal as it was for the shell meanwhile, then raw mode again.
+    // Both async-signal-safe.
+    static void suspend_from_signal();
+    static void resume_from_signal();
 
     // Puts the saved modes back; safe to call more than once.
     void restore();

@@ -68,12 +68,6 @@ std::string TerminalRenderer::start() {
     return "\x1b[?25l\x1b[?7l";
 }
 
-std::string TerminalRenderer::finish(int row, int column) {
-    if (column > kColumns) column = kColumns;
-    return "\x1b[0m\x1b[?7h\x1b[" + std::to_string(row) + ';' + std::to_string(column) +
-           "H\x1b[?25h";
-}
-
 std::string TerminalRenderer::update(const Grid& next) {
     std::string out;
     if (!known_) {

@@ -26,9 +26,6 @@ class TerminalRenderer {
     // The terminal's content is unknown (start, after a resize or a notice).
     void forget() { known_ = false; }
 
-    // The bytes that leave the terminal as the game found it: autowrap on, plain
-    // attributes, the cursor visible at the print position.
-    static std::string finish(int row, int column);
     static std::string start();  // hides the cursor, turns autowrap off
 
   private:

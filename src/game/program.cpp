@@ -74,7 +74,8 @@ int run_program() {
 
     std::optional<TerminalModes> modes;
     if (input_is_terminal || output_is_terminal)
-        modes.emplace(input_is_terminal ? STDIN_FILENO : STDOUT_FILENO, std::string(kSignalRestore));
+        modes.emplace(input_is_terminal ? STDIN_FILENO : STDOUT_FILENO, std::string(kSignalRestore),
+                      TerminalRenderer::start());
 
     Console console;
     std::unique_ptr<Display> display;

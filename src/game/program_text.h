@@ -49,12 +49,14 @@ constexpr Statement end_of_main{111, 0x0740};
 
 // About page.
 constexpr Statement about_page{111, 0x0752};
+constexpr Statement about_clear{111, 0x07E6};
 
 // Title banner.
 constexpr Statement banner_row{111, 0x0802};
 constexpr Statement banner_pause{111, 0x0815};
 constexpr Statement banner_next_row{777, 0x082C};  // line 777
 constexpr Statement banner_prompt{777, 0x0836};
+constexpr Statement banner_clear{777, 0x0848};
 
 // Questions-per-team dialog.
 constexpr Statement questions_box{777, 0x0880};
@@ -67,6 +69,7 @@ constexpr Statement colors_set{57, 0x0A3A};
 
 // How to Play page.
 constexpr Statement how_to_play_page{57, 0x0A80};
+constexpr Statement how_to_play_clear{57, 0x0B02};
 
 // Sound dialog.
 constexpr Statement sound_box{57, 0x0B10};

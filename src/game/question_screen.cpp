@@ -104,8 +104,8 @@ void Game::judge(const QuestionRecord& question, char response) {
     console.print_line(" ====");
     const KeyText answer_key = fold_to_lower(KeyText(question.answer_letter()));
     const bool right = KeyText(1, response) == answer_key;
-    console.tab_to(column);
     frame.at(pt::answer_tones);
+    console.tab_to(column);
     if (right) {
         console.print_line("WAY TO GO!!!");
         int16_t& correct = visitors ? tally_.visitors_correct : tally_.home_correct;

@@ -1,6 +1,7 @@
 #include "runtime/host_file_open.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "runtime/retry_on_eintr.h"
@@ -59,6 +60,11 @@ void create_empty(const std::string& host_name) {
     }
 }
 
+bool is_directory(int handle) {
+    struct stat status {};
+    return fstat(handle, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 }  // namespace
 
 std::string complete_file_name(std::string_view name) {
@@ -77,11 +83,18 @@ OpenedHostFile open_host_file(const std::string& host_name) {
     HostCondition write_refusal = HostCondition::other_refusal;
     bool created = false;
     for (;;) {
-        const int handle =
-            retry_on_eintr([&] { return ::open(host_name.c_str(), open_flags(access)); });
+        int handle = retry_on_eintr([&] { return ::open(host_name.c_str(), open_flags(access)); });
+        int failure = errno;
+        if (handle >= 0 && is_directory(handle)) {
+            // A directory is no record file: the host lets it be opened for
+            // reading, but only to list it, so it counts as refused.
+            ::close(handle);
+            handle = -1;
+            failure = EISDIR;
+        }
         if (handle >= 0) return {handle, access, write_refusal};
 
-        switch (const HostCondition why = host_condition(errno)) {
+        switch (const HostCondition why = host_condition(failure)) {
             case HostCondition::no_such_entry:
                 // Missing once: create it. Missing right after creating: it vanished.
                 if (created) throw RunTimeError(err::file_not_found);

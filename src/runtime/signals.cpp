@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "console/terminal_display.h"
@@ -33,8 +34,17 @@ void on_resize(int) {
     WakePipe::for_signals().notify();
 }
 
+// A stop from outside (the terminal's own Ctrl+Z arrives as a key): the shell
+// gets its terminal back while the game is stopped.
+void on_stop(int) {
+    const int saved_errno = errno;
+    TerminalModes::suspend_from_signal();
+    raise(SIGSTOP);
+    errno = saved_errno;
+}
+
 void on_continue(int) {
-    TerminalModes::reenter_raw();
+    TerminalModes::resume_from_signal();
     TerminalDisplay::note_resize();  // the screen may have been used meanwhile: draw it all again
     WakePipe::for_signals().notify();
 }
@@ -53,8 +63,10 @@ void install_signal_handlers(KeyWatcher& watcher) {
     WakePipe::for_signals();  // made before any handler can want it
     break_watcher = &watcher;
     handle(SIGINT, on_interrupt);
-    handle(SIGTERM, on_termination);
-    handle(SIGHUP, on_termination);
+    // Signals that end the program put the terminal back first.
+    for (int ending : {SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL})
+        handle(ending, on_termination);
+    handle(SIGTSTP, on_stop);
     handle(SIGWINCH, on_resize);
     handle(SIGCONT, on_continue);
     signal(SIGPIPE, SIG_IGN);

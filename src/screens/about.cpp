@@ -27,7 +27,8 @@ void show_about(Session& session) {
     page.set(19, "NO WARRANTY. See the file COPYING that came with");
     page.set(20, "it, or <https://www.gnu.org/licenses/>.");
     page.set(21, "Enjoy");
-    print_page(session, page, {21, true, "press any key to continue ..."}, program_text::about_page);
+    print_page(session, page, {21, true, "press any key to continue ..."}, program_text::about_page,
+               program_text::about_clear);
 }
 
 }  // namespace korvale

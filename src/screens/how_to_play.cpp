@@ -25,7 +25,7 @@ void show_how_to_play(Session& session) {
     page.set(15, "WS  world series");
     page.set(16, "LCS League Championship Series");
     print_page(session, page, {17, false, " press any key to continue ..."},
-               program_text::how_to_play_page);
+               program_text::how_to_play_page, program_text::how_to_play_clear);
 }
 
 }  // namespace korvale

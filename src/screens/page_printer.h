@@ -16,7 +16,8 @@ struct PageLayout {
     std::string_view closing_prompt;
 };
 
+// `printing` marks the printing statements, `clearing` the clear after the key.
 void print_page(Session& session, const TextPage& page, const PageLayout& layout,
-                Statement statement);
+                Statement printing, Statement clearing);
 
 }  // namespace korvale

@@ -58,6 +58,7 @@ void show_title_banner(Session& session) {
     session.frame.at(program_text::banner_prompt);
     console.print_line("press any key to continue...");
     session.keyboard.wait_any_key();
+    session.frame.at(program_text::banner_clear);
     console.clear_screen();
 }
 

@@ -3,7 +3,6 @@
 #include <cctype>
 
 #include "console/cp437.h"
-#include "console/terminal_renderer.h"
 
 namespace korvale::test {
 
@@ -14,10 +13,8 @@ std::optional<std::string> first_difference(const VtermScreen& screen, const Con
             const ScreenCell got = screen.cell(row, column);
             const bool blank = want.code == 0 || want.code == ' ';
             const char32_t glyph = want.code == 0 ? U' ' : cp437_glyph(want.code);
-            // The emulator reports ANSI palette numbers.
-            bool same = got.glyph == glyph && got.background == ansi_colour(want.background) && !got.bold;
-            if (!blank)
-                same = same && got.foreground == ansi_colour(want.foreground) && got.blink == want.blink;
+            bool same = got.glyph == glyph && got.background == want.background && !got.bold;
+            if (!blank) same = same && got.foreground == want.foreground && got.blink == want.blink;
             if (!same)
                 return "cell " + std::to_string(row) + "," + std::to_string(column) + ": code " +
                        std::to_string(want.code) + " fg " + std::to_string(want.foreground) + " bg " +

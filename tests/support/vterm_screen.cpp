@@ -11,7 +11,11 @@ namespace {
 int palette_index(const VTermColor& colour, bool is_foreground) {
     if (is_foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour))
         return -1;
-    if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
+    if (VTERM_COLOR_IS_INDEXED(&colour)) {
+        // ANSI counts red, green, blue as bits 0..2, the PC blue, green, red.
+        const int index = colour.indexed.idx;
+        return (index & 8) | ((index & 1) << 2) | (index & 2) | ((index & 4) >> 2);
+    }
     return -2;  // an RGB colour: the game never sends one
 }
 

@@ -12,7 +12,9 @@ namespace korvale::test {
 
 struct ScreenCell {
     char32_t glyph = U' ';  // a blank for an empty cell
-    int foreground = -1;    // palette index 0..15; -1 for the terminal's default
+    // PC colour numbers (1 blue, 4 red, ...), read back from the terminal's
+    // ANSI palette index; -1 for the terminal's default colour.
+    int foreground = -1;
     int background = -1;
     bool blink = false;
     bool bold = false;

@@ -27,12 +27,10 @@ class Row {
         return *this;
     }
     Row& number(int value) {
-        // Not `"-" + std::to_string(...)`: g++ 12 at -O3 takes that for an
-        // overlapping copy (-Wrestrict) and fails the Release build.
-        std::string digits(value < 0 ? "-" : " ");
-        digits += std::to_string(value < 0 ? -value : value);
-        digits += ' ';
-        return text(digits);
+        std::string shown(1, value < 0 ? '-' : ' ');
+        shown += std::to_string(value < 0 ? -value : value);
+        shown += ' ';
+        return text(shown);
     }
     Row& repeat(int count, char c) { return text(std::string(static_cast<std::size_t>(count), c)); }
     std::string done() {

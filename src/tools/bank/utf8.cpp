@@ -22,8 +22,6 @@ std::string printable(std::u32string_view text) {
     std::string out;
     for (char32_t c : text) {
         if (is_control(c)) {
-            // Piece by piece: g++ 12 at -O3 takes `"<" + std::string` for an
-            // overlapping copy (-Wrestrict) and fails the Release build.
             out += '<';
             out += code_point_name(c);
             out += '>';

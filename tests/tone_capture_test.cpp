@@ -1,0 +1,136 @@
+// What the tone player really plays: PortAudio over ALSA into a WAV file, in
+// a fresh child process per recording. The null device behind the file keeps
+// no real time, so these tests check the sound itself; timing is checked on a
+// manual clock elsewhere.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "console/portaudio_tone_player.h"
+#include "support/alsa_capture.h"
+#include "support/terminal_child.h"
+#include "support/temp_dir.h"
+#include "support/tone_analysis.h"
+#include "support/wave_file.h"
+
+namespace korvale {
+namespace {
+
+using namespace std::chrono_literals;
+using test::SoundBurst;
+
+constexpr int kRate = 44100;
+
+// The game's wait, for a device without real time: short naps, so that
+// the recording does not run far ahead.
+void nap(int) {
+    std::this_thread::sleep_for(1ms);
+}
+
+class ToneCaptureTest : public ::testing::Test {
+  protected:
+    // Plays `tones` in a child with the default device recording; returns the bursts heard.
+    std::vector<SoundBurst> record(const std::function<void(PortAudioTonePlayer&)>& tones) {
+        dir.write("capture.conf", test::capture_alsa_config(dir / "capture.wav", kRate));
+        const test::ChildOutcome child = play_in_child(dir / "capture.conf", tones, nap, {});
+        EXPECT_EQ(child.exit_code, 0) << "signal " << child.signal;
+        EXPECT_EQ(child.terminal_output, "") << "the sound libraries must not write to the screen";
+        const test::WaveSamples wave = test::read_wave_file(dir / "capture.wav");
+        EXPECT_EQ(wave.rate, kRate);
+        samples = wave.samples.size();
+        return test::find_sound_bursts(wave.samples, wave.rate);
+    }
+
+    static test::ChildOutcome play_in_child(const std::filesystem::path& config,
+                                            const std::function<void(PortAudioTonePlayer&)>& tones,
+                                            const TonePlayer::Waiter& wait,
+                                            PortAudioTonePlayer::Options options) {
+        return test::run_in_terminal_child([&] {
+            test::use_alsa_config(config);
+            PortAudioTonePlayer player(options);
+            tones(player);
+            player.wait_until_stopped(wait);
+            std::this_thread::sleep_for(5ms);  // the last buffers reach the file
+            return 0;
+        });
+    }
+
+    // Checks a burst holds `expected` (frequency, periods) back to back from its start.
+    static void expect_tones(const SoundBurst& burst,
+                             const std::vector<std::pair<double, uint64_t>>& expected) {
+        ASSERT_EQ(burst.tones.size(), expected.size());
+        uint64_t periods = 0;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const auto& [frequency, length] = expected[i];
+            const test::HeardTone& tone = burst.tones[i];
+            EXPECT_NEAR(tone.frequency, frequency, frequency / 100) << "tone " << i;
+            const double begin =
+                test::period_boundary(static_cast<double>(burst.begin), periods, kRate);
+            periods += length;
+            const double end =
+                test::period_boundary(static_cast<double>(burst.begin), periods, kRate);
+            EXPECT_NEAR(tone.begin, begin, 1.0) << "tone " << i;
+            EXPECT_NEAR(tone.end, end, 1.0) << "tone " << i;
+        }
+    }
+
+    test::TempDir dir;
+    size_t samples = 0;
+};
+
+TEST_F(ToneCaptureTest, RightAnswerTonesJoinWithoutGapAndTheBeepFollowsThem) {
+    const auto bursts = record([](PortAudioTonePlayer& player) {
+        player.play_tone(200, 1.0f, nap);
+        player.play_tone(400, 1.0f, nap);
+        player.beep(nap);
+    });
+    ASSERT_EQ(bursts.size(), 2u) << "one burst of tones without a silent sample, then the beep";
+    expect_tones(bursts[0], {{200, 33}, {400, 33}});
+    expect_tones(bursts[1], {{800, beep_tone.periods}});
+}
+
+TEST_F(ToneCaptureTest, WrongAnswerTonesJoinWithoutGap) {
+    const auto bursts = record([](PortAudioTonePlayer& player) {
+        player.play_tone(300, 1.0f, nap);
+        player.play_tone(50, 2.0f, nap);
+    });
+    ASSERT_EQ(bursts.size(), 1u);
+    expect_tones(bursts[0], {{300, 33}, {50, 66}});
+}
+
+TEST_F(ToneCaptureTest, DurationZeroCutsTheSoundingToneAndSilenceFollows) {
+    const auto bursts = record([](PortAudioTonePlayer& player) {
+        player.play_tone(200, 1.0f, nap);
+        player.play_tone(400, 3000.0f, nap);  // the longest tone, 65535 periods, about 112 s
+        player.play_tone(400, 0.0f, nap);
+    });
+    ASSERT_EQ(bursts.size(), 1u) << "nothing sounds after the cut";
+    const SoundBurst& burst = bursts[0];
+    ASSERT_GE(burst.tones.size(), 1u);
+    EXPECT_NEAR(burst.tones[0].frequency, 200, 2);
+    // The device runs far ahead of real time, so the cut comes some seconds of sound late.
+    EXPECT_LT(burst.end - burst.begin, 56 * kRate) << "the long tone was cut";
+    EXPECT_GT(samples - static_cast<size_t>(burst.end), 1000u) << "silence was recorded after it";
+}
+
+// Without a device, or with one that fails while playing, the tones keep their
+// timing in silence, the program goes on, and nothing reaches the terminal.
+TEST_F(ToneCaptureTest, MissingOrFailingDeviceLeavesSilenceAndAQuietTerminal) {
+    for (const std::string& config :
+         {test::missing_device_alsa_config(), test::failing_device_alsa_config()}) {
+        dir.write("device.conf", config);
+        const auto sleep_ms = [](int ms) { std::this_thread::sleep_for(ms * 1ms); };
+        const test::ChildOutcome child = play_in_child(dir / "device.conf",
+                                                       [&](PortAudioTonePlayer& player) {
+                                                           player.play_tone(200, 1.0f, sleep_ms);
+                                                           player.play_tone(400, 1.0f, sleep_ms);
+                                                           player.beep(sleep_ms);
+                                                       },
+                                                       sleep_ms, {.stall_limit = 200ms});
+        EXPECT_EQ(child.exit_code, 0) << config << "signal " << child.signal;
+        EXPECT_EQ(child.terminal_output, "") << config;
+    }
+}
+
+}  // namespace
+}  // namespace korvale
