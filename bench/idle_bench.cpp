@@ -36,7 +36,8 @@ void measure_wait(PtyRun& run, const Setting& setting, const std::string& wait, 
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     const CpuUse use = meter.stop();
     const double ms_per_s = use.cpu_ns / 1e6 / seconds;
-    std::string detail = fixed(static_cast<double>(use.switches) / seconds, 1) + " wake-ups/s, " +
+    std::string detail = fixed(use.cpu_ns / 1e6, 2) + " ms in all, " +
+                         fixed(static_cast<double>(use.switches) / seconds, 1) + " wake-ups/s, " +
                          std::to_string(use.threads) + " threads";
     if (device)
         detail += ", " + fixed(static_cast<double>(device->samples() - samples_before) / PacedSoundDevice::rate, 2) +
