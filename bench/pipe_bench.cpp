@@ -102,8 +102,9 @@ void report_game(const std::string& name, Series& game, Series& banner_only) {
     std::string detail = "min " + fixed(minimum(game.wall), 1) + " ms; CPU " + fixed(cpu, 1) + " ms";
     if (game.output_bytes) detail += "; " + std::to_string(game.output_bytes) + " B out";
     report({"7 pipe mode: " + name, fixed(wall, 1) + " ms", detail, "", "-"});
-    report({"7   the game's own share (minus the banner-only run)", fixed(own_wall, 1) + " ms",
-            "CPU " + fixed(own_cpu, 1) + " ms", "a few ms", verdict(own_wall < 10.0 && own_cpu < 10.0)});
+    report({"7   the game's own share (median minus the banner-only median)", fixed(own_wall, 1) + " ms",
+            "CPU " + fixed(own_cpu, 1) + " ms; the noise is about 1 ms", "a few ms",
+            verdict(own_wall < 10.0 && own_cpu < 10.0)});
 }
 
 }  // namespace
