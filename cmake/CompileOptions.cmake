@@ -17,6 +17,11 @@ function(korvale_options target)
     elseif(KORVALE_SANITIZE STREQUAL "address")
         target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all
                                -fno-omit-frame-pointer)
+        # g++ 12 under ASan warns of uninitialised values inside std::regex and
+        # std::function that are not there.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+        endif()
         target_link_options(${target} PRIVATE -fsanitize=address,undefined)
     elseif(KORVALE_SANITIZE STREQUAL "thread")
         target_compile_options(${target} PRIVATE -fsanitize=thread -fno-omit-frame-pointer)

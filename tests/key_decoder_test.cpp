@@ -179,6 +179,23 @@ const std::vector<KeyCase> kDroppedKeys = {
     {"unknown numbered key", "\033[99~x", {byte('x')}},
     {"mouse report", "\033[M !!x", {byte('x')}},
     {"focus report", "\033[Ix", {byte('x')}},
+    // libtermkey itself would read out of bounds on these.
+    {"intermediate byte before A", "\033[-Ax", {byte('x')}},
+    {"intermediate byte after a number", "\033[1 Zx", {byte('x')}},
+    {"dollar before a final byte", "\033[9$Ax", {byte('x')}},
+    {"dollar after a number no key has", "\033[99$Px", {byte('x')}},
+    {"intermediate byte behind Escape", "\033\033[!Hx", {byte('x')}},
+    {"intermediate byte after the 8-bit CSI", "\x9b)2Sx", {byte('x')}},
+    {"an rxvt Shift form after the 8-bit CSI", "\x9b" "3$Cx", {byte('x')}},
+    {"initial byte before C", "\033[=Cx", {byte('x')}},
+    {"a mode report", "\033[?1;2$yx", {byte('x')}},
+    {"too many numbers", "\033[" + std::string(40, ';') + "1Ax", {byte('x')}},
+    {"a character by code without the code", "\033[ux", {byte('x')}},
+    {"a character by code with an empty code", "\033[;5ux", {byte('x')}},
+    {"a code too long for any number", "\033[99999999999999999999ux", {byte('x')}},
+    {"a numbered key without its number", "\033[\x9a~x", {byte('x')}},
+    {"modifyOtherKeys without the code", "\033[27;5~x", {byte('x')}},
+    {"modifyOtherKeys with an empty code", "\033[27;5;;~x", {byte('x')}},
 };
 
 class DecoderOnTerminal : public testing::TestWithParam<const char*> {};
@@ -243,6 +260,7 @@ TEST(KeyDecoder, TypedCharactersBecomeCodePage437) {
         {
             {"é", {byte(130)}},  {"Ç", {byte(128)}},  {"ñ", {byte(164)}},
             {"½", {byte(171)}},  {"Ω", {byte(234)}},  {"░", {byte(176)}},
+            {"╛-A", {byte(190), byte('-'), byte('A')}},  // its last byte, 0x9B, begins no CSI
             {"€x", {byte('x')}},  // no code page 437 form: dropped
             {"жx", {byte('x')}}, {"😀x", {byte('x')}}, {"\xc2\x85x", {byte('x')}},  // a C1 control
         };

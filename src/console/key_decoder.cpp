@@ -1,5 +1,7 @@
 #include "console/key_decoder.h"
 
+#include <string>
+
 #include "runtime/run_time_error.h"
 
 namespace korvale {
@@ -35,15 +37,22 @@ int KeyDecoder::wait_ms() const {
 }
 
 void KeyDecoder::push_bytes(const char* bytes, std::size_t count) {
+    std::string guarded;
     while (count > 0) {
-        size_t taken = termkey_push_bytes(termkey_, bytes, count);
+        CsiGuard ahead = guard_;
+        guarded.assign(bytes, count);
+        for (char& byte : guarded)
+            byte = ahead.pass(byte);
+        size_t taken = termkey_push_bytes(termkey_, guarded.data(), count);
         if (taken == 0 || taken == static_cast<size_t>(-1)) {
             // The buffer is full: decode what it holds, forcing a sequence that
             // fills it all, to make room.
             decode(false);
-            if (awaiting_rest_) decode(true);
+            if (awaiting_rest_) force_out();
             continue;
         }
+        for (size_t i = 0; i < taken; ++i)
+            guard_.pass(bytes[i]);
         bytes += taken;
         count -= taken;
     }
@@ -58,7 +67,13 @@ std::optional<KeyText> KeyDecoder::next_key() {
 }
 
 void KeyDecoder::flush() {
+    force_out();
+}
+
+// Forcing takes every byte libtermkey holds.
+void KeyDecoder::force_out() {
     decode(true);
+    guard_.reset();
 }
 
 void KeyDecoder::decode(bool force) {

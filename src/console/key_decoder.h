@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "console/csi_guard.h"
 #include "console/key_source.h"
 #include "console/terminfo_key_hook.h"
 
@@ -41,11 +42,13 @@ class KeyDecoder {
 
   private:
     void decode(bool force);
+    void force_out();
     void take(const TermKeyKey& key);
     TerminalKey resolve(const TermKeyKey& key) const;
 
     TerminfoKeyHook hook_;
     TermKey* termkey_ = nullptr;
+    CsiGuard guard_;
     std::deque<KeyText> ready_;
     bool awaiting_rest_ = false;
 };

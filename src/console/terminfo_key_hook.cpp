@@ -14,7 +14,6 @@ struct ExtraSequence {
 };
 
 constexpr int kShift = TERMKEY_KEYMOD_SHIFT;
-constexpr int kAlt = TERMKEY_KEYMOD_ALT;
 constexpr int kCtrl = TERMKEY_KEYMOD_CTRL;
 
 TerminalKey named(TermKeySym sym, int modifiers = 0) {
@@ -113,6 +112,10 @@ const char* TerminfoKeyHook::answer(const char* name, const char* value, void* s
 // one is missing, then key_mouse. What is returned here is what it decodes.
 const char* TerminfoKeyHook::answer_for(const std::string& name, const char* value) {
     if (value == reinterpret_cast<const char*>(-1)) value = nullptr;
+    // The game asks for no mouse reports. Left in, the mouse prefix (ESC [ <
+    // in xterm's entry) would make libtermkey take the three bytes after it
+    // as a report, whatever they are, and split an SGR report into stray keys.
+    if (name == "key_mouse") return nullptr;
     if (name.rfind("key_f", 0) == 0 && name.size() > 5 && name[5] >= '1' && name[5] <= '9')
         return function_key_sequence(std::atoi(name.c_str() + 5), value);
     return accept(value);

@@ -34,7 +34,9 @@ PtySession::PtySession(const PtyOptions& options, std::string program)
     if (pid_ == 0) {
         if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
         setenv("TERM", "xterm-256color", 1);
-        for (const std::string& entry : options.environment) putenv(strdup(entry.c_str()));
+        for (const std::string& entry : options.environment)
+            putenv(strdup(entry.c_str()));
+        if (options.before_exec && !options.before_exec()) _exit(125);
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -119,6 +121,11 @@ void PtySession::resize(int rows, int columns) {
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(columns);
     ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void PtySession::hang_up() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
 }
 
 bool same_modes(const termios& a, const termios& b) {

@@ -16,14 +16,17 @@
 namespace korvale::test {
 
 struct PtyOptions {
-    std::filesystem::path directory;        // the current directory of the program
+    std::filesystem::path directory;       // the current directory of the program
     std::vector<std::string> environment;  // NAME=VALUE added to the program's environment
     int rows = 25;
     int columns = 80;
+    // Runs in the child right before the program starts: to give up root, or
+    // to take standard input from elsewhere. A false result stops the child.
+    std::function<bool()> before_exec = {};
 };
 
 class PtySession {
-public:
+  public:
     explicit PtySession(const PtyOptions& options, std::string program = KORVALE_BINARY);
     ~PtySession();
     PtySession(const PtySession&) = delete;
@@ -47,8 +50,10 @@ public:
     termios modes_now() const;
     pid_t pid() const { return pid_; }
     void resize(int rows, int columns);
+    // Closes the terminal's master side: the program's terminal hangs up.
+    void hang_up();
 
-private:
+  private:
     bool read_some(int timeout_ms);
 
     int master_ = -1;

@@ -1,0 +1,445 @@
+// The faults a player can meet, end to end: the real program, in a terminal or
+// on pipes, with data files that are missing, short, unreadable or full, odd
+// progress values, input that ends, signals and a terminal that hangs up. Each
+// row says what the player sees, what the progress file holds afterwards, how
+// the program ends, and that the terminal is put back where one is used.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/child_process.h"
+#include "support/fixture_bank.h"
+#include "support/pty_session.h"
+#include "support/temp_dir.h"
+
+namespace korvale {
+namespace {
+
+namespace fs = std::filesystem;
+using test::numbered_answer;
+using test::progress_bytes;
+
+constexpr const char* kBank = "KORVALEQ.DAT";
+constexpr const char* kProgress = "KORVALEP.DAT";
+constexpr const char* kMenuPrompt = "enter your choice (A/B/C/D/E/F/Q)";
+constexpr const char* kAnswerPrompt = "enter response (A/B/C/Q)";
+constexpr const char* kContinue = "press any key to continue...";
+constexpr const char* kHitAnyKey = "Hit any key to return to system";
+
+// The keys that pass the banner, turn the sound off and start a game of five
+// questions per team; with the sound on, the banner key and the game only.
+const std::string kStartQuietGame =
+    " db"
+    "ba";
+const std::string kStartGame =
+    " "
+    "ba";
+
+// One thing the test does while the program runs.
+struct Step {
+    enum Kind { keys, see, shows, end_input, signal, hang_up, pause } kind;
+    std::string text;  // keys to send, or a text to wait for
+    int number = 0;    // the signal, or milliseconds to pause
+};
+Step keys(std::string text) {
+    return {Step::keys, std::move(text)};
+}
+Step see(std::string text) {
+    return {Step::see, std::move(text)};
+}
+// The row's own text, what the player sees of the fault, appears now.
+Step shows() {
+    return {Step::shows, {}};
+}
+Step end_input() {
+    return {Step::end_input, {}};
+}
+Step send_signal(int number) {
+    return {Step::signal, {}, number};
+}
+Step hang_up() {
+    return {Step::hang_up, {}};
+}
+// Keys typed during the short pause before the report's closing wait are discarded.
+Step closing_pause() {
+    return {Step::pause, {}, 400};
+}
+
+enum class Run {
+    terminal,         // standard input and output on a terminal
+    terminal_nobody,  // the same, as the unprivileged user 65534
+    pipes,            // standard input and output on pipes
+    input_pipe_output_terminal,
+};
+
+// What a data file is before the run.
+struct FileSetup {
+    enum Kind { missing, bytes, directory, full_medium } kind = missing;
+    std::string content = {};
+    mode_t mode = 0644;
+};
+FileSetup missing() {
+    return {};
+}
+FileSetup holding(std::string content, mode_t mode = 0644) {
+    return {FileSetup::bytes, std::move(content), mode};
+}
+
+struct FaultRow {
+    const char* fault;
+    FileSetup bank, progress;
+    Run run;
+    std::vector<Step> steps;
+    std::string shown;                        // what the player sees of the fault (see shows())
+    std::vector<std::string> progress_after;  // what it may hold; none given: as it was before
+    std::vector<int> exit_codes;              // the ways the program may end
+};
+
+void PrintTo(const FaultRow& row, std::ostream* out) {
+    *out << row.fault;
+}
+
+// Answers the question a numbered bank holds at `question`, right or wrong.
+std::string answer(int question, bool right) {
+    const char letter = numbered_answer(question);
+    return std::string(1, right ? letter : (letter == 'a' ? 'b' : 'a'));
+}
+
+std::string quiet_game_right_answers() {
+    std::string all;
+    for (int question = 1; question <= 10; ++question)
+        all += answer(question, true) + " ";
+    return all;
+}
+
+// clang-format off
+const std::vector<FaultRow>& fault_rows() {
+    static const std::vector<FaultRow> rows = {
+        {"both files missing: created empty, every answer is wrong",
+         missing(), missing(), Run::terminal,
+         {keys(kStartQuietGame), see(kAnswerPrompt), keys("a"), shows(), see(kContinue), keys(" q"),
+          see(kMenuPrompt), keys("q")},
+         "OOPS!", {progress_bytes(1)}, {0}},
+        {"progress file missing: the first game starts at question 1",
+         holding(test::numbered_bank(3)), missing(), Run::terminal,
+         {keys(kStartQuietGame), shows(), keys(answer(1, true)), see("WAY TO GO!!!"), see(kContinue),
+          keys(" q"), see(kMenuPrompt), keys("q")},
+         " Question 1 ", {progress_bytes(1)}, {0}},
+        {"empty bank: a question of zero bytes, judged wrong",
+         holding(""), holding(progress_bytes(4)), Run::terminal,
+         {keys(kStartQuietGame), see(kAnswerPrompt), keys("c"), see("OOPS!"), shows(), see(kContinue),
+          keys(" q"), see(kMenuPrompt), keys("q")},
+         "==== correct answer   ====", {progress_bytes(5)}, {0}},
+        {"short bank: a record cut in its middle reads as its bytes, then zeros",
+         holding(test::numbered_bank(2).substr(0, 141 + 70)), missing(), Run::terminal,
+         {keys(kStartQuietGame), see(" Question 1 "), keys(answer(1, true) + " "), shows(),
+          keys(answer(2, true)), see("OOPS!"), see(kContinue), keys(" q"), see(kMenuPrompt), keys("q")},
+         " Question 2 ", {progress_bytes(2)}, {0}},
+        {"bank is a directory: refused at opening",
+         {FileSetup::directory}, holding(progress_bytes(6)), Run::terminal,
+         {shows(), see(kHitAnyKey), closing_pause(), keys(" ")},
+         "Path/File access error in line No line number in module KORVALE  at address ", {}, {0}},
+        {"bank unreadable to the player: opening fails before anything is shown",
+         holding(test::numbered_bank(3), 0000), holding(progress_bytes(6), 0666), Run::terminal_nobody,
+         {shows(), see(kHitAnyKey), closing_pause(), keys(" ")},
+         "Path/File access error in line No line number in module KORVALE  at address ", {}, {0}},
+        {"progress read-only to the player: it is read, the first save fails",
+         holding(test::numbered_bank(5)), holding(progress_bytes(3), 0444), Run::terminal_nobody,
+         {keys(kStartQuietGame), see(" Question 4 "), keys(answer(4, true)), shows(), see(kHitAnyKey),
+          closing_pause(), keys(" ")},
+         "Path/File access error in line 77 of module KORVALE  at address ", {}, {0}},
+        {"progress on a full medium: the first save fails",
+         holding(test::numbered_bank(3)), {FileSetup::full_medium}, Run::terminal,
+         {keys(kStartQuietGame), see(" Question 1 "), keys(answer(1, true)), shows(), see(kHitAnyKey),
+          closing_pause(), keys(" ")},
+         "Disk full in line 77 of module KORVALE  at address ", {}, {0}},
+        {"progress of 1 byte: that byte is the last question",
+         holding(test::numbered_bank(9)), holding("\x07"), Run::terminal,
+         {keys(kStartQuietGame), shows(), keys(answer(8, false)), see("OOPS!"), see(kContinue), keys(" q"),
+          see(kMenuPrompt), keys("q")},
+         " Question 8 ", {progress_bytes(8)}, {0}},
+        {"progress of 5 bytes: the save keeps bytes 2 to 4",
+         holding(test::numbered_bank(9)), holding(progress_bytes(7) + "xyz"), Run::terminal,
+         {keys(kStartQuietGame), shows(), keys(answer(8, true)), see(kContinue), keys(" q"), see(kMenuPrompt),
+          keys("q")},
+         " Question 8 ", {progress_bytes(8) + "xyz"}, {0}},
+        {"progress -1: reading record 0 fails",
+         holding(test::numbered_bank(3)), holding(progress_bytes(-1)), Run::terminal,
+         {keys(kStartQuietGame), shows(), see(kHitAnyKey), closing_pause(), keys(" ")},
+         "Bad record number in line 1 of module KORVALE  at address ", {}, {0}},
+        {"progress 1001: never wrapped, the next record lies past the bank",
+         holding(test::numbered_bank(3)), holding(progress_bytes(1001)), Run::terminal,
+         {keys(kStartQuietGame), see(kAnswerPrompt), keys("a"), shows(), see(kContinue), keys(" q"),
+          see(kMenuPrompt), keys("q")},
+         "OOPS!", {progress_bytes(1002)}, {0}},
+        {"progress 32767: advancing it overflows",
+         holding(test::numbered_bank(3)), holding(progress_bytes(32767)), Run::terminal,
+         {keys(kStartQuietGame), shows(), see(kHitAnyKey), closing_pause(), keys(" ")},
+         "Overflow in line 1 of module KORVALE  at address ", {}, {0}},
+        {"input on pipes ends during a game: a quiet end after the last save",
+         holding(test::numbered_bank(5)), holding(progress_bytes(2)), Run::pipes,
+         {keys(kStartQuietGame + answer(3, true)), shows(), see(kContinue), end_input()},
+         "WAY TO GO!!!", {progress_bytes(3)}, {0}},
+        {"input from a pipe ends during a game shown on the terminal",
+         holding(test::numbered_bank(5)), holding(progress_bytes(2)), Run::input_pipe_output_terminal,
+         {keys(kStartQuietGame + answer(3, true)), see(kContinue), end_input(), shows()},
+         "WAY TO GO!!!", {progress_bytes(3)}, {0}},
+        {"hang-up signal during the fanfare: the terminal is put back at once",
+         holding(test::numbered_bank(12)), missing(), Run::terminal,
+         {keys(kStartGame + quiet_game_right_answers()), shows(), send_signal(SIGHUP)},
+         "+ Final results:     Visitors 5       Home 5", {progress_bytes(10)}, {128 + SIGHUP}},
+        {"the terminal hangs up during a tone: the saves are kept",
+         holding(test::numbered_bank(12)), holding(progress_bytes(4)), Run::terminal,
+         {keys(kStartGame + answer(5, true) + " " + answer(6, false)), shows(), hang_up()},
+         "OOPS!", {progress_bytes(5), progress_bytes(6)}, {128 + SIGHUP, 0}},
+        {"termination signal while a dialog waits",
+         holding(test::numbered_bank(3)), holding(progress_bytes(2)), Run::terminal,
+         {keys(" c"), shows(), send_signal(SIGTERM)},
+         "enter your choice (A/B/C/D/E)", {}, {128 + SIGTERM}},
+    };
+    return rows;
+}
+// clang-format on
+
+void set_up_file(const test::TempDir& dir, const char* name, const FileSetup& file) {
+    const fs::path path = dir / name;
+    switch (file.kind) {
+        case FileSetup::missing:
+            return;
+        case FileSetup::directory:
+            fs::create_directory(path);
+            return;
+        case FileSetup::full_medium:
+            fs::create_symlink("/dev/full", path);
+            return;
+        case FileSetup::bytes:
+            dir.write(name, file.content);
+            ::chmod(path.c_str(), file.mode);
+            return;
+    }
+}
+
+// The program on two pipes, fed step by step.
+class PipedProgram {
+  public:
+    PipedProgram(const fs::path& directory) {
+        int to_child[2], from_child[2];
+        if (::pipe(to_child) != 0 || ::pipe(from_child) != 0) throw std::runtime_error("pipe");
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(to_child[0], STDIN_FILENO);
+            ::dup2(from_child[1], STDOUT_FILENO);
+            for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1]})
+                ::close(fd);
+            if (::chdir(directory.c_str()) != 0) ::_exit(126);
+            ::execl(KORVALE_BINARY, KORVALE_BINARY, static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(to_child[0]);
+        ::close(from_child[1]);
+        input_ = to_child[1];
+        output_ = from_child[0];
+        ::fcntl(output_, F_SETFL, O_NONBLOCK);
+    }
+    ~PipedProgram() {
+        end_input();
+        if (pid_ > 0 && !exited_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        ::close(output_);
+    }
+    void send(const std::string& bytes) { ignore(::write(input_, bytes.data(), bytes.size())); }
+    void end_input() {
+        if (input_ >= 0) ::close(input_);
+        input_ = -1;
+    }
+    bool wait_for_text(const std::string& text, int timeout_ms = 5000) {
+        for (int waited = 0; output_text().find(text) == std::string::npos; waited += 10) {
+            if (waited >= timeout_ms) return false;
+            ::usleep(10000);
+        }
+        return true;
+    }
+    int wait_exit() {
+        int status = 0;
+        for (int waited = 0; ::waitpid(pid_, &status, WNOHANG) == 0; waited += 10) {
+            if (waited >= 5000) return -1;
+            output_text();
+            ::usleep(10000);
+        }
+        exited_ = true;
+        output_text();
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    const std::string& output_text() {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(output_, buffer, sizeof buffer)) > 0;)
+            text_.append(buffer, static_cast<std::size_t>(n));
+        return text_;
+    }
+
+  private:
+    static void ignore(ssize_t) {}
+    pid_t pid_ = -1;
+    int input_ = -1, output_ = -1;
+    bool exited_ = false;
+    std::string text_;
+};
+
+class FaultMatrix : public ::testing::TestWithParam<FaultRow> {
+  protected:
+    void SetUp() override {
+        const FaultRow& row = GetParam();
+        // The unprivileged runs must reach the folder; its files keep their modes.
+        ::chmod(dir_.path().c_str(), 0755);
+        set_up_file(dir_, kBank, row.bank);
+        set_up_file(dir_, kProgress, row.progress);
+        progress_before_ = row.progress.kind == FileSetup::bytes
+                               ? std::optional(row.progress.content)
+                               : std::nullopt;
+    }
+
+    void run_on_terminal(const FaultRow& row) {
+        test::PtyOptions options{dir_.path(), {}};
+        int input = -1;
+        if (row.run == Run::terminal_nobody)
+            options.before_exec = [] { return test::become_nobody(); };
+        if (row.run == Run::input_pipe_output_terminal) {
+            const fs::path fifo = dir_ / "input";
+            ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+            options.before_exec = [fifo] {
+                const int fd = ::open(fifo.c_str(), O_RDONLY);
+                return fd >= 0 && ::dup2(fd, STDIN_FILENO) == STDIN_FILENO;
+            };
+            test::PtySession session(options);
+            input = ::open(fifo.c_str(), O_WRONLY);  // meets the program's open of the other end
+            ASSERT_GE(input, 0);
+            drive(session, row, input);
+            return;
+        }
+        test::PtySession session(options);
+        drive(session, row, input);
+    }
+
+    void drive(test::PtySession& session, const FaultRow& row, int input) {
+        bool terminal_gone = false;
+        for (const Step& step : row.steps) {
+            switch (step.kind) {
+                case Step::keys:
+                    if (input >= 0)
+                        ASSERT_EQ(::write(input, step.text.data(), step.text.size()),
+                                  static_cast<ssize_t>(step.text.size()));
+                    else
+                        session.send(step.text);
+                    break;
+                case Step::see:
+                case Step::shows: {
+                    const std::string& text = step.kind == Step::see ? step.text : row.shown;
+                    ASSERT_TRUE(session.wait_for_text(text, 10000))
+                        << "never shown: " << text << "\n"
+                        << session.output();
+                    break;
+                }
+                case Step::end_input:
+                    ::close(input);
+                    input = -1;
+                    break;
+                case Step::signal:
+                    ::kill(session.pid(), step.number);
+                    break;
+                case Step::hang_up:
+                    session.hang_up();
+                    terminal_gone = true;
+                    break;
+                case Step::pause:
+                    session.settle(step.number);
+                    break;
+            }
+        }
+        expect_one_of(session.wait_exit(10000), row.exit_codes, "exit code");
+        if (input >= 0) ::close(input);
+        if (terminal_gone) return;
+        EXPECT_TRUE(test::same_modes(session.modes_now(), session.modes_at_start()))
+            << "terminal modes not restored";
+        EXPECT_TRUE(session.screen().cursor_visible()) << "cursor left hidden";
+    }
+
+    void run_on_pipes(const FaultRow& row) {
+        PipedProgram program(dir_.path());
+        for (const Step& step : row.steps) {
+            if (step.kind == Step::keys) program.send(step.text);
+            if (step.kind == Step::see || step.kind == Step::shows) {
+                const std::string& text = step.kind == Step::see ? step.text : row.shown;
+                ASSERT_TRUE(program.wait_for_text(text)) << "never written: " << text << "\n"
+                                                         << program.output_text();
+            }
+            if (step.kind == Step::end_input) program.end_input();
+        }
+        expect_one_of(program.wait_exit(), row.exit_codes, "exit code");
+        EXPECT_EQ(program.output_text().find(kHitAnyKey), std::string::npos) << "a quiet end";
+    }
+
+    void check_progress(const FaultRow& row) {
+        if (row.progress.kind == FileSetup::full_medium) {
+            EXPECT_EQ(fs::read_symlink(dir_ / kProgress), "/dev/full");
+            return;
+        }
+        std::vector<std::string> expected = row.progress_after;
+        if (expected.empty()) {
+            ASSERT_TRUE(progress_before_.has_value());
+            expected.push_back(*progress_before_);
+        }
+        ASSERT_TRUE(fs::is_regular_file(dir_ / kProgress)) << "the progress file is missing";
+        expect_one_of(dir_.read(kProgress), expected, "progress file");
+    }
+
+    template <class T>
+    static void expect_one_of(const T& actual, const std::vector<T>& allowed, const char* what) {
+        EXPECT_NE(std::find(allowed.begin(), allowed.end(), actual), allowed.end())
+            << what << ": " << ::testing::PrintToString(actual) << " is none of "
+            << ::testing::PrintToString(allowed);
+    }
+
+    test::TempDir dir_;
+    std::optional<std::string> progress_before_;
+};
+
+TEST_P(FaultMatrix, ThePlayerSeesWhatHappenedAndNothingSavedIsLost) {
+    const FaultRow& row = GetParam();
+    ASSERT_EQ(std::count_if(row.steps.begin(), row.steps.end(),
+                            [](const Step& s) { return s.kind == Step::shows; }),
+              1)
+        << "a row shows its text once";
+    if (row.run == Run::pipes)
+        run_on_pipes(row);
+    else
+        run_on_terminal(row);
+    check_progress(row);
+    if (row.bank.kind == FileSetup::missing) {
+        EXPECT_TRUE(fs::is_regular_file(dir_ / kBank)) << "a missing bank is created";
+        EXPECT_EQ(fs::file_size(dir_ / kBank), 0u);
+    }
+}
+
+std::string row_name(const ::testing::TestParamInfo<FaultRow>& info) {
+    std::string name = std::to_string(info.index + 1) + "_";
+    for (const char* c = info.param.fault; *c && *c != ':'; ++c)
+        name += std::isalnum(*c) ? *c : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FaultMatrix, ::testing::ValuesIn(fault_rows()), row_name);
+
+}  // namespace
+}  // namespace korvale
