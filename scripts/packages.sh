@@ -1,9 +1,10 @@
-# The Debian packages Korvale needs to build, play and test; sourced by ./play
-# and ./run-tests. Installs what is missing when run as root, otherwise prints
+# The Debian packages Korvale needs to build, play, test and benchmark; sourced
+# by ./play, ./run-tests and bench/run. Installs what is missing when run as root, otherwise prints
 # the exact apt-get line and stops.
 
 korvale_build_packages="cmake g++ make pkg-config libtermkey-dev portaudio19-dev libasound2-dev"
 korvale_test_packages="googletest libgtest-dev libvterm-dev tmux clang libclang-rt-14-dev libncurses-dev alsa-utils"
+korvale_bench_packages="libvterm-dev libncurses-dev libbenchmark-dev"
 
 korvale_missing_packages() {
     local missing="" package

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <regex>
+#include <string>
+#include <thread>
 
 #include "support/fixture_bank.h"
 #include "support/pty_session.h"
@@ -147,11 +151,27 @@ TEST_F(Ending, TermAndHangUpEndAtOnceAndPutTheTerminalBack) {
     }
 }
 
+// Whether the process has stopped ("T" in /proc/PID/stat), waiting a little.
+bool stops(pid_t pid) {
+    for (int tries = 0; tries < 500; ++tries) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const auto end_of_name = line.rfind(')');
+        if (end_of_name != std::string::npos && line.compare(end_of_name + 2, 1, "T") == 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 TEST_F(Ending, AStopFromOutsideGivesTheTerminalBackUntilTheGameContinues) {
     start("");
     kill(session_->pid(), SIGTSTP);
     ASSERT_TRUE(session_->wait_for([](const test::VtermScreen& s) { return s.cursor_visible(); }));
     EXPECT_TRUE(test::same_modes(session_->modes_now(), session_->modes_at_start()));
+    // The terminal is given back just before the stop itself: a SIGCONT sent
+    // in between would be dropped by the kernel when the stop comes.
+    ASSERT_TRUE(stops(session_->pid()));
     const std::size_t before = session_->output().size();
     kill(session_->pid(), SIGCONT);
     ASSERT_TRUE(session_->wait_for([](const test::VtermScreen& s) { return !s.cursor_visible(); }));

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "console/fd_input.h"
@@ -123,6 +126,29 @@ TEST_F(TerminalKeys, SignalWakeEndsTheWait) {
     EXPECT_EQ(source.poll_key(), "");
 }
 
+// A wait ends for new input, a signal or its time, never for keys already
+// queued: a banner row's pause or a tone wait with a key typed ahead must not
+// spin. Here only the wake pipe, written a little later, can end the wait; a
+// wait that returned at once leaves the wake byte unread.
+void expect_only_the_wake_ends_the_wait(KeySource& source, const WakePipe& wake) {
+    std::thread waker([&wake] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        wake.notify();
+    });
+    source.wait(-1);
+    waker.join();
+    EXPECT_FALSE(input_ready(wake.read_fd())) << "the wait ended before the wake, with keys queued";
+}
+
+TEST_F(TerminalKeys, KeysAlreadyQueuedDoNotEndAWait) {
+    TerminalKeySource source(program_side_, watcher_, wake_.read_fd(), "xterm-256color");
+    type("xy");
+    source.wait(1000);  // reads both keys; the new bytes end this wait
+    expect_only_the_wake_ends_the_wait(source, wake_);
+    EXPECT_EQ(source.poll_key(), "x");
+    EXPECT_EQ(source.poll_key(), "y");
+}
+
 TEST_F(TerminalKeys, HungUpTerminalEndsTheInput) {
     TerminalKeySource source(program_side_, watcher_, wake_.read_fd(), "xterm-256color");
     type("q");
@@ -198,6 +224,16 @@ TEST_F(StreamKeys, SignalWakeEndsTheWait) {
     source.wait(-1);
     EXPECT_FALSE(input_ready(wake_.read_fd()));
     EXPECT_EQ(source.poll_key(), "");
+}
+
+TEST_F(StreamKeys, BytesAlreadyReadDoNotEndAWait) {
+    StreamKeySource source(read_end_, wake_.read_fd());
+    // More than one read takes: the pipe still holds bytes while some are buffered.
+    const std::string input(5000, 'k');
+    write_all(write_end_, input);
+    EXPECT_EQ(source.poll_key(), "k");
+    expect_only_the_wake_ends_the_wait(source, wake_);
+    EXPECT_EQ(source.poll_key(), "k");
 }
 
 TEST(StreamKeySource, EmptyFileEndsAtOnce) {

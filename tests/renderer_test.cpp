@@ -16,7 +16,8 @@ namespace {
 
 using test::VtermScreen;
 
-void draw(TerminalRenderer& renderer, VtermScreen& screen, const Console& console, const std::string& when) {
+void draw(TerminalRenderer& renderer, VtermScreen& screen, const Console& console,
+          const std::string& when) {
     const std::string bytes = renderer.update(console.grid());
     const auto foreign = test::foreign_control(bytes);
     EXPECT_FALSE(foreign) << when << ": " << *foreign;
@@ -38,6 +39,25 @@ TEST(Renderer, EveryCodeAndColourShowsAsTheConsoleHoldsIt) {
     draw(renderer, screen, console, "all codes");
 }
 
+// The console holds PC colours; a terminal numbers its SGR colours in ANSI
+// order. Blue on a PC is red on a terminal unless the renderer maps it.
+TEST(Renderer, PcColoursGoOutAsTheSameColoursInAnsiOrder) {
+    const struct {
+        int16_t foreground, background;
+        const char* sgr;
+        const char* name;
+    } pairs[] = {{7, 9, "\x1b[37;44;25m", "white on blue"}, {4, 10, "\x1b[31;42;25m", "red on green"},
+                 {6, 3, "\x1b[33;46;25m", "brown on cyan"},  {9, 4, "\x1b[94;41;25m", "light blue on red"},
+                 {14, 5, "\x1b[93;45;25m", "yellow on magenta"}, {0, 7, "\x1b[30;47;25m", "black on white"}};
+    for (const auto& pair : pairs) {
+        Console console;
+        console.set_colors(pair.foreground, pair.background);
+        console.clear_screen();
+        TerminalRenderer renderer;
+        EXPECT_EQ(renderer.update(console.grid()).rfind(pair.sgr, 0), 0u) << pair.name;
+    }
+}
+
 TEST(Renderer, LongRandomSequencesOfOperations) {
     std::mt19937 random(20261223);
     Console console;
@@ -46,24 +66,92 @@ TEST(Renderer, LongRandomSequencesOfOperations) {
     screen.feed(TerminalRenderer::start());
     for (int step = 0; step < 3000; ++step) {
         switch (random() % 8) {
-            case 0: console.tab_to(static_cast<int16_t>(int(random() % 100) - 10)); break;
-            case 1: console.end_line(); break;
+            case 0:
+                console.tab_to(static_cast<int16_t>(int(random() % 100) - 10));
+                break;
+            case 1:
+                console.end_line();
+                break;
             case 2:
-                console.set_colors(static_cast<int16_t>(random() % 32), static_cast<int16_t>(random() % 16));
+                console.set_colors(static_cast<int16_t>(random() % 32),
+                                   static_cast<int16_t>(random() % 16));
                 break;
             case 3:
                 if (random() % 20 == 0) console.clear_screen();
                 break;
-            case 4: console.print_number(static_cast<int16_t>(random())); break;
+            case 4:
+                console.print_number(static_cast<int16_t>(random()));
+                break;
             default: {
                 std::string text(random() % 40, ' ');
-                for (char& c : text) c = static_cast<char>(random() % 256);
+                for (char& c : text)
+                    c = static_cast<char>(random() % 256);
                 console.print_text(text);
             }
         }
         if (random() % 7 == 0) draw(renderer, screen, console, "step " + std::to_string(step));
         if (HasFailure()) return;
     }
+}
+
+// What the console's own moves cost on the terminal, each checked cell for
+// cell in the emulator: a scroll of the text window is a scroll, not 24 rows
+// redrawn; text that moves to the other half of the screen erases what it
+// leaves, instead of writing blanks over it.
+class RendererCosts : public testing::Test {
+  protected:
+    RendererCosts() { screen_.feed(TerminalRenderer::start()); }
+    std::size_t draw_counted(const std::string& when) {
+        const std::string bytes = renderer_.update(console_.grid());
+        screen_.feed(bytes);
+        const auto difference = test::first_difference(screen_, console_);
+        EXPECT_FALSE(difference) << when << ": " << *difference;
+        return bytes.size();
+    }
+    Console console_;
+    VtermScreen screen_;
+    TerminalRenderer renderer_;
+};
+
+TEST_F(RendererCosts, AScrolledWindowScrollsOnTheTerminal) {
+    console_.set_colors(7, 1);
+    console_.clear_screen();
+    for (int line = 1; line <= 24; ++line) {
+        console_.tab_to(static_cast<int16_t>(line));
+        console_.print_line("line " + std::to_string(line) +
+                            " of the window, long enough to matter");
+    }
+    console_.tab_to(20);
+    console_.print_text("row 25 stays");
+    draw_counted("the full window");
+    for (int lines : {1, 3}) {
+        for (int i = 0; i < lines; ++i)
+            console_.print_line("enter your choice");
+        EXPECT_LT(draw_counted("scrolled by " + std::to_string(lines)), 40u + 18u * lines) << lines;
+    }
+}
+
+TEST_F(RendererCosts, TextMovingToTheOtherHalfErasesWhatItLeaves) {
+    std::size_t text_bytes = 0;
+    auto team_half = [&](int16_t column) {
+        console_.clear_screen();
+        text_bytes = 0;
+        for (int line = 0; line <= 10; ++line) {
+            const std::string text = line < 10 ? "a question line " + std::to_string(line)
+                                               : "press any key to continue...";
+            console_.tab_to(column);
+            console_.print_line(text);
+            text_bytes += text.size();
+        }
+    };
+    team_half(40);
+    draw_counted("the right half");
+    // Each of the 11 rows: its text, and at most a move and an erase; writing
+    // blanks over the 38 cells left behind would cost far more.
+    team_half(2);
+    EXPECT_LE(draw_counted("the left half"), text_bytes + 11 * 12);
+    team_half(40);
+    EXPECT_LE(draw_counted("the right half again"), text_bytes + 11 * 12);
 }
 
 TEST(Renderer, AnUnchangedScreenCostsNothingAndOneCellFew) {

@@ -61,6 +61,11 @@ void PortAudioTonePlayer::use_clock_locked() {
 
 // The only thread that calls PortAudio, apart from PortAudio's own audio thread.
 void PortAudioTonePlayer::run_audio_thread() {
+    {
+        std::unique_lock lock(state_mutex());
+        wake_.wait_for(lock, options_.start_delay, [this] { return quit_ || queue().running(); });
+        if (quit_) return;
+    }
     PortAudioOutput output;
     std::unique_lock lock(state_mutex());
     if (!output.has_device()) use_clock_locked();

@@ -1,10 +1,11 @@
 // The tone player on the sound device. The sample clock of a PortAudio stream
 // makes the player's periods pass and its callback renders the square wave.
-// A background thread initialises PortAudio at once and opens the stream when
-// a tone starts, so neither the first screen nor play_tone waits for the
-// device; it closes the stream after a short idle time, so an idle game keeps
-// no stream running. Without a device, when it fails, or when it stops
-// delivering, the periods pass by the steady clock in silence.
+// A background thread initialises PortAudio shortly after the start (at once
+// if a tone comes first) and opens the stream when a tone starts, so neither
+// the first screen nor play_tone waits for the device; it closes the stream
+// after a short idle time, so an idle game keeps no stream running. Without
+// a device, when it fails, or when it stops delivering, the periods pass by
+// the steady clock in silence.
 #pragma once
 
 #include <chrono>
@@ -24,6 +25,10 @@ class PortAudioTonePlayer final : public TonePlayerBase {
         std::chrono::milliseconds idle_close{1500};  // stream closed after so long without tones
         std::chrono::milliseconds stall_limit{
             2000};  // a running player not served so long: silence
+        // PortAudio takes milliseconds of CPU to start. Started at once, the
+        // new thread took the CPU from the game for about a millisecond
+        // before the first screen; so it waits so long, or for a first tone.
+        std::chrono::milliseconds start_delay{100};
     };
 
     PortAudioTonePlayer() : PortAudioTonePlayer(Options{}) {}

@@ -58,7 +58,9 @@ std::string terminal_name() {
     return name ? name : "";
 }
 
-constexpr std::string_view kSignalRestore = "\x1b[0m\x1b[?7h\x1b[?25h\r\n";
+// The scroll region is reset too, in case a signal cut an update short
+// between the renderer's setting it and its reset (the cursor kept in place).
+constexpr std::string_view kSignalRestore = "\x1b" "7\x1b[r\x1b" "8\x1b[0m\x1b[?7h\x1b[?25h\r\n";
 
 }  // namespace
 

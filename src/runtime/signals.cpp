@@ -37,10 +37,8 @@ void on_resize(int) {
 // A stop from outside (the terminal's own Ctrl+Z arrives as a key): the shell
 // gets its terminal back while the game is stopped.
 void on_stop(int) {
-    const int saved_errno = errno;
     TerminalModes::suspend_from_signal();
     raise(SIGSTOP);
-    errno = saved_errno;
 }
 
 void on_continue(int) {
@@ -49,9 +47,18 @@ void on_continue(int) {
     WakePipe::for_signals().notify();
 }
 
-void handle(int signal_number, void (*handler)(int)) {
+// Every handler leaves errno as the interrupted code had it.
+template <void (*body)(int)>
+void keeping_errno(int signal_number) {
+    const int saved_errno = errno;
+    body(signal_number);
+    errno = saved_errno;
+}
+
+template <void (*body)(int)>
+void handle(int signal_number) {
     struct sigaction action{};
-    action.sa_handler = handler;
+    action.sa_handler = keeping_errno<body>;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(signal_number, &action, nullptr);
@@ -62,13 +69,13 @@ void handle(int signal_number, void (*handler)(int)) {
 void install_signal_handlers(KeyWatcher& watcher) {
     WakePipe::for_signals();  // made before any handler can want it
     break_watcher = &watcher;
-    handle(SIGINT, on_interrupt);
+    handle<on_interrupt>(SIGINT);
     // Signals that end the program put the terminal back first.
     for (int ending : {SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL})
-        handle(ending, on_termination);
-    handle(SIGTSTP, on_stop);
-    handle(SIGWINCH, on_resize);
-    handle(SIGCONT, on_continue);
+        handle<on_termination>(ending);
+    handle<on_stop>(SIGTSTP);
+    handle<on_resize>(SIGWINCH);
+    handle<on_continue>(SIGCONT);
     signal(SIGPIPE, SIG_IGN);
 }
 

@@ -28,7 +28,7 @@ std::optional<std::string> first_difference(const VtermScreen& screen, const Con
 }
 
 std::optional<std::string> foreign_control(std::string_view bytes) {
-    static const std::string finals = "mHJKCl h";
+    static const std::string finals = "mHJKCGdrl h";
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
         if (byte == '\r' || byte == '\n' || (byte >= 0x20 && byte != 0x7F)) continue;

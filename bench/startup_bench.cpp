@@ -1,0 +1,71 @@
+// Start-up: from the fork and exec of the real game in a pseudo-terminal to
+// the arrival of its first banner row, over many runs; once with no sound
+// device and once with a device that keeps real time, whose opening must not
+// delay the screen.
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <vector>
+
+#include "support/figures.h"
+#include "support/game_folder.h"
+#include "support/game_screens.h"
+#include "support/paced_sound_device.h"
+#include "support/pty_run.h"
+
+namespace bench {
+namespace {
+
+constexpr double kGoalMs = 10.0;
+
+bool first_rows(const std::string& name, int runs, bool with_device) {
+    GameFolder folder;
+    std::optional<PacedSoundDevice> device;
+    PtyRunOptions options{folder.path(), {}};
+    if (with_device) {
+        device.emplace(folder.path());
+        options.environment.push_back(device->environment());
+    }
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        PtyRun run(options);
+        const std::optional<Clock::time_point> shown = run.wait_for(banner_first_row);
+        if (!shown) {
+            std::cerr << "startup_bench: no banner row\n";
+            return false;
+        }
+        ms.push_back(std::chrono::duration<double, std::milli>(*shown - run.started()).count());
+    }  // each run is killed here, in the banner
+    const double p50 = median(ms);
+    report({"4 start-up: exec to first banner row, " + name, fixed(p50, 2) + " ms",
+            "min " + fixed(minimum(ms), 2) + ", max " + fixed(maximum(ms), 2) + " ms, " +
+                std::to_string(runs) + " runs",
+            "< " + fixed(kGoalMs, 0) + " ms", verdict(p50 < kGoalMs)});
+    return true;
+}
+
+// The same measurement for a program that only prints its directory: what
+// the fork, the exec and the pseudo-terminal cost by themselves.
+void reference(int runs) {
+    GameFolder folder;
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        PtyRun run({folder.path(), {}}, "/bin/pwd");
+        const std::string text = folder.path().string();
+        if (const auto shown = run.wait_for([&](const VtermScreen& s) { return screen_contains(s, text); }))
+            ms.push_back(std::chrono::duration<double, std::milli>(*shown - run.started()).count());
+    }
+    report({"4   for reference: /bin/pwd, exec to its output", fixed(median(ms), 2) + " ms",
+            "min " + fixed(minimum(ms), 2) + ", max " + fixed(maximum(ms), 2) + " ms", "", "-"});
+}
+
+}  // namespace
+}  // namespace bench
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 30;
+    const bool ok = bench::first_rows("no sound device", runs, false) &&
+                    bench::first_rows("real-time sound device", runs, true);
+    bench::reference(runs);
+    return ok ? 0 : 1;
+}

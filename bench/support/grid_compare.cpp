@@ -1,0 +1,24 @@
+#include "support/grid_compare.h"
+
+#include "console/cp437.h"
+
+namespace bench {
+
+std::optional<std::string> first_difference(const korvale::test::VtermScreen& screen, const korvale::Grid& grid) {
+    for (int row = 1; row <= korvale::kRows; ++row)
+        for (int column = 1; column <= korvale::kColumns; ++column) {
+            const korvale::Cell& want = grid[row - 1][column - 1];
+            const auto got = screen.cell(row, column);  // read back in PC colour numbers
+            const bool blank = want.code == 0 || want.code == ' ';
+            const char32_t glyph = want.code == 0 ? U' ' : korvale::cp437_glyph(want.code);
+            bool same = got.glyph == glyph && got.background == want.background;
+            if (!blank) same = same && got.foreground == want.foreground && got.blink == want.blink;
+            if (!same)
+                return "cell " + std::to_string(row) + "," + std::to_string(column) + " code " +
+                       std::to_string(want.code) + " shows U+" + std::to_string(static_cast<unsigned>(got.glyph)) +
+                       " fg " + std::to_string(got.foreground) + " bg " + std::to_string(got.background);
+        }
+    return std::nullopt;
+}
+
+}  // namespace bench
