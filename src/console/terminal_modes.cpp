@@ -67,8 +67,9 @@ TerminalModes::~TerminalModes() { restore(); }
 
 void TerminalModes::suspend_from_signal() {
     if (!saved.active.load() || saved.suspended.exchange(true)) return;
-    write_all(saved.fd, saved.restore_output, saved.restore_length);
+    // The modes first: whoever sees the cursor again finds the terminal as it was.
     tcsetattr(saved.fd, TCSANOW, &saved.modes);
+    write_all(saved.fd, saved.restore_output, saved.restore_length);
 }
 
 void TerminalModes::resume_from_signal() {
@@ -84,8 +85,8 @@ void TerminalModes::restore() {
 
 void TerminalModes::restore_from_signal() {
     if (!saved.active.exchange(false)) return;
-    write_all(saved.fd, saved.restore_output, saved.restore_length);
     tcsetattr(saved.fd, TCSANOW, &saved.modes);
+    write_all(saved.fd, saved.restore_output, saved.restore_length);
 }
 
 }  // namespace korvale
