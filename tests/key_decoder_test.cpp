@@ -189,6 +189,8 @@ const std::vector<KeyCase> kDroppedKeys = {
     {"an rxvt Shift form after the 8-bit CSI", "\x9b" "3$Cx", {byte('x')}},
     {"initial byte before C", "\033[=Cx", {byte('x')}},
     {"a mode report", "\033[?1;2$yx", {byte('x')}},
+    {"a control string holds what looks like a sequence", "\x9d\033[\x9c\033\033[!Ax", {byte('x')}},
+    {"a control string ended by ESC backslash", "\033]2;\033[\033\\\033[ Ax", {byte('x')}},
     {"too many numbers", "\033[" + std::string(40, ';') + "1Ax", {byte('x')}},
     {"a character by code without the code", "\033[ux", {byte('x')}},
     {"a character by code with an empty code", "\033[;5ux", {byte('x')}},

@@ -9,6 +9,9 @@ namespace {
 
 constexpr char kEscape = 0x1b;
 constexpr unsigned char kEightBitCsi = 0x9b;
+constexpr unsigned char kEightBitDcs = 0x90;
+constexpr unsigned char kEightBitOsc = 0x9d;
+constexpr unsigned char kStringTerminator = 0x9c;
 // A final byte for which libtermkey has no key: the sequence becomes an unknown one.
 constexpr char kHarmlessFinal = '`';
 constexpr std::size_t kLongestNumber = 2;
@@ -71,10 +74,17 @@ char CsiGuard::pass(char byte) {
                 return byte;
             }
             if (byte == kEscape) return byte;
+            if (byte == 'P' || byte == ']') {
+                state_ = State::control_string;
+                return byte;
+            }
             state_ = State::text;
             return pass_text(byte);
         case State::csi:
             return pass_csi(byte);
+        case State::control_string:
+        case State::control_string_escape:
+            return pass_control_string(byte);
         case State::mouse_report:
             if (--bytes_due_ == 0) state_ = State::text;
             return byte;
@@ -93,8 +103,20 @@ char CsiGuard::pass_text(char byte) {
         state_ = State::escape;
     else if (b == kEightBitCsi)
         begin_csi(false);
+    else if (b == kEightBitDcs || b == kEightBitOsc)
+        state_ = State::control_string;
     else
         bytes_due_ = continuations_after(b);
+    return byte;
+}
+
+// A control string ends at ST: the byte 0x9C or ESC \.
+char CsiGuard::pass_control_string(char byte) {
+    const auto b = static_cast<unsigned char>(byte);
+    if ((state_ == State::control_string_escape && byte == '\\') || b == kStringTerminator)
+        state_ = State::text;
+    else
+        state_ = byte == kEscape ? State::control_string_escape : State::control_string;
     return byte;
 }
 

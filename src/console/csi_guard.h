@@ -17,7 +17,9 @@
 // intermediate byte; libtermkey decodes them from its terminfo table before
 // any CSI parsing, so they pass as they are (after ESC [ only: the table
 // knows no 8-bit CSI). An old-style mouse report, ESC [ M and three bytes of
-// any value, is followed as libtermkey reads it.
+// any value, and the control strings of terminal replies (DCS and OSC, from
+// ESC P, ESC ], 0x90 or 0x9D to ST), inside which nothing is a sequence, are
+// followed as libtermkey reads them.
 #pragma once
 
 #include <array>
@@ -35,9 +37,10 @@ class CsiGuard {
     void reset() { *this = CsiGuard{}; }
 
   private:
-    enum class State { text, escape, csi, mouse_report };
+    enum class State { text, escape, csi, mouse_report, control_string, control_string_escape };
 
     char pass_text(char byte);
+    char pass_control_string(char byte);
     char pass_csi(char byte);
     char end_csi(char final);
     bool would_misread(char final) const;

@@ -17,8 +17,8 @@ std::unique_ptr<TonePlayer> open_tone_player() {
     return std::make_unique<PortAudioTonePlayer>();
 }
 
-PortAudioTonePlayer::PortAudioTonePlayer(Options options) : options_(options) {
-    audio_thread_ = std::thread([this] { run_audio_thread(); });
+PortAudioTonePlayer::PortAudioTonePlayer(Options options) : options_(std::move(options)) {
+    audio_thread_ = std::thread([this, gate = gate_] { run_audio_thread(*gate); });
 }
 
 PortAudioTonePlayer::~PortAudioTonePlayer() {
@@ -28,7 +28,32 @@ PortAudioTonePlayer::~PortAudioTonePlayer() {
         quit_ = true;
     }
     wake_.notify_all();
-    audio_thread_.join();
+    if (wait_for_start(*gate_)) {
+        audio_thread_.join();
+        return;
+    }
+    // PortAudio has not come back from starting: the thread is left to it. The
+    // game is silent meanwhile, as without a device.
+    audio_thread_.detach();
+}
+
+bool PortAudioTonePlayer::StartGate::enter(Stage from, Stage to) {
+    std::lock_guard lock(mutex);
+    if (stage != from) return false;
+    stage = to;
+    changed.notify_all();
+    return true;
+}
+
+// True when the thread ends by itself; false when it is given up.
+bool PortAudioTonePlayer::wait_for_start(StartGate& gate) {
+    std::unique_lock lock(gate.mutex);
+    using Stage = StartGate::Stage;
+    if (gate.changed.wait_for(lock, options_.end_grace,
+                              [&] { return gate.stage != Stage::starting; }))
+        return true;
+    gate.stage = Stage::given_up;
+    return false;
 }
 
 void PortAudioTonePlayer::catch_up_locked() {
@@ -60,13 +85,20 @@ void PortAudioTonePlayer::use_clock_locked() {
 }
 
 // The only thread that calls PortAudio, apart from PortAudio's own audio thread.
-void PortAudioTonePlayer::run_audio_thread() {
+void PortAudioTonePlayer::run_audio_thread(StartGate& gate) {
+    using Stage = StartGate::Stage;
+    std::function<void()> before_start;
     {
         std::unique_lock lock(state_mutex());
         wake_.wait_for(lock, options_.start_delay, [this] { return quit_ || queue().running(); });
         if (quit_) return;
+        // Under the state lock, so that the end sees either the quit or the start.
+        gate.enter(Stage::delaying, Stage::starting);
+        before_start = options_.before_start;
     }
+    if (before_start) before_start();
     PortAudioOutput output;
+    if (!gate.enter(Stage::starting, Stage::working)) return;  // the player is gone
     std::unique_lock lock(state_mutex());
     if (!output.has_device()) use_clock_locked();
     while (!quit_ && drive_ != Drive::clock) {

@@ -10,6 +10,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "console/cycle_clock.h"
@@ -29,6 +32,13 @@ class PortAudioTonePlayer final : public TonePlayerBase {
         // new thread took the CPU from the game for about a millisecond
         // before the first screen; so it waits so long, or for a first tone.
         std::chrono::milliseconds start_delay{100};
+        // At the end, how long to wait for a sound system that is still starting.
+        // JACK, which PortAudio starts too, can block for good on a lock that a
+        // killed program left behind; the program must end all the same.
+        std::chrono::milliseconds end_grace{1000};
+        // Runs on the background thread right before PortAudio starts; tests
+        // stand in with it for a sound system that does not answer.
+        std::function<void()> before_start = {};
     };
 
     PortAudioTonePlayer() : PortAudioTonePlayer(Options{}) {}
@@ -42,7 +52,18 @@ class PortAudioTonePlayer final : public TonePlayerBase {
   private:
     enum class Drive { waiting_for_stream, stream, clock };
 
-    void run_audio_thread();
+    // Whether the background thread may still use the player. It outlives the
+    // player, so that a thread given up while PortAudio starts can learn that
+    // it must touch nothing of the player when (if ever) the start returns.
+    struct StartGate {
+        enum class Stage { delaying, starting, working, given_up } stage = Stage::delaying;
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool enter(Stage from, Stage to);  // false if the stage is not `from` any more
+    };
+
+    void run_audio_thread(StartGate& gate);
+    bool wait_for_start(StartGate& gate);
     void serve_stream(std::unique_lock<std::mutex>& lock);
     void use_clock_locked();
     static void render_thunk(void* self, float* out, unsigned long frames);
@@ -63,6 +84,7 @@ class PortAudioTonePlayer final : public TonePlayerBase {
     uint64_t sample_ = 0;
     uint32_t run_on_stream_ = 0;
 
+    std::shared_ptr<StartGate> gate_ = std::make_shared<StartGate>();
     std::thread audio_thread_;  // last: starts once everything above exists
 };
 

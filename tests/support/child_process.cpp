@@ -27,8 +27,12 @@ int run_in_child(const std::function<int()>& body) {
 }
 
 bool become_nobody() {
-    constexpr uid_t nobody = 65534;
-    return ::setgroups(0, nullptr) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0;
+    constexpr unsigned nobody = 65534;
+    return become_user(nobody);
+}
+
+bool become_user(unsigned id) {
+    return ::setgroups(0, nullptr) == 0 && ::setgid(id) == 0 && ::setuid(id) == 0;
 }
 
 bool mount_private_tmpfs(const char* folder, const char* options) {

@@ -19,6 +19,9 @@ int run_in_child(const std::function<int()>& body);
 // that file modes apply to it. False if the host refuses.
 bool become_nobody();
 
+// The same for another unprivileged user and group id.
+bool become_user(unsigned id);
+
 // Gives the calling process mounts of its own, which vanish with it, and mounts
 // a tmpfs with `options` on `folder`. False if the host does not allow it.
 bool mount_private_tmpfs(const char* folder, const char* options);

@@ -12,6 +12,7 @@ std::vector<std::string> main_menu_rows();
 
 // The rows of a boxed dialog of inner width W with its title, items and prompt.
 std::vector<std::string> dialog_rows(int width, const std::string& title,
-                                     const std::vector<std::string>& items, const std::string& prompt);
+                                     const std::vector<std::string>& items,
+                                     const std::string& prompt);
 
 }  // namespace korvale::test

@@ -22,7 +22,9 @@ std::string question_record(const FixtureQuestion& q) {
            fit(q.choice_b, 15) + fit(q.choice_c, 15) + std::string(1, q.answer_letter);
 }
 
-char numbered_answer(int n) { return "abc"[(n - 1) % 3]; }
+char numbered_answer(int n) {
+    return "abc"[(n - 1) % 3];
+}
 
 std::string numbered_bank(int count) {
     std::string bank;

@@ -27,6 +27,7 @@ std::string progress_bytes(int16_t last_question);
 
 // Runs the game with standard input and output redirected (stream mode) in
 // a folder; returns what it wrote. The exit code goes to *exit_code.
-std::string run_piped(const std::string& directory, std::string_view input, int* exit_code = nullptr);
+std::string run_piped(const std::string& directory, std::string_view input,
+                      int* exit_code = nullptr);
 
 }  // namespace korvale::test

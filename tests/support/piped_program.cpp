@@ -12,7 +12,8 @@
 
 namespace korvale::test {
 
-PipedProgram::PipedProgram(const std::filesystem::path& directory, std::size_t kept_output)
+PipedProgram::PipedProgram(const std::filesystem::path& directory, std::size_t kept_output,
+                           const std::function<bool()>& before_exec)
     : kept_output_(kept_output) {
     ::signal(SIGPIPE, SIG_IGN);  // a program that has ended makes writes fail, not the test
     int to_child[2], from_child[2];
@@ -25,6 +26,7 @@ PipedProgram::PipedProgram(const std::filesystem::path& directory, std::size_t k
         for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1]})
             ::close(fd);
         if (::chdir(directory.c_str()) != 0) ::_exit(126);
+        if (before_exec && !before_exec()) ::_exit(125);
         ::execl(KORVALE_BINARY, KORVALE_BINARY, static_cast<char*>(nullptr));
         ::_exit(127);
     }

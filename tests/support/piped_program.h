@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace korvale::test {
@@ -12,9 +13,11 @@ namespace korvale::test {
 class PipedProgram {
   public:
     // Starts the program in `directory`. Of its output only the last
-    // `kept_output` bytes are kept.
+    // `kept_output` bytes are kept. `before_exec` runs in the child right
+    // before the program starts (to give up root, say); false stops the child.
     explicit PipedProgram(const std::filesystem::path& directory,
-                          std::size_t kept_output = std::string::npos);
+                          std::size_t kept_output = std::string::npos,
+                          const std::function<bool()>& before_exec = {});
     ~PipedProgram();
     PipedProgram(const PipedProgram&) = delete;
     PipedProgram& operator=(const PipedProgram&) = delete;

@@ -17,9 +17,10 @@ std::optional<std::string> first_difference(const VtermScreen& screen, const Con
             if (!blank) same = same && got.foreground == want.foreground && got.blink == want.blink;
             if (!same)
                 return "cell " + std::to_string(row) + "," + std::to_string(column) + ": code " +
-                       std::to_string(want.code) + " fg " + std::to_string(want.foreground) + " bg " +
-                       std::to_string(want.background) + " blink " + std::to_string(want.blink) +
-                       " shows U+" + std::to_string(static_cast<uint32_t>(got.glyph)) + " fg " +
+                       std::to_string(want.code) + " fg " + std::to_string(want.foreground) +
+                       " bg " + std::to_string(want.background) + " blink " +
+                       std::to_string(want.blink) + " shows U+" +
+                       std::to_string(static_cast<uint32_t>(got.glyph)) + " fg " +
                        std::to_string(got.foreground) + " bg " + std::to_string(got.background) +
                        " blink " + std::to_string(got.blink);
         }
@@ -35,8 +36,8 @@ std::optional<std::string> foreign_control(std::string_view bytes) {
         if (byte != 0x1B || i + 1 >= bytes.size() || bytes[i + 1] != '[')
             return "control byte " + std::to_string(byte) + " at " + std::to_string(i);
         std::size_t j = i + 2;
-        while (j < bytes.size() &&
-               (std::isdigit(static_cast<unsigned char>(bytes[j])) || bytes[j] == ';' || bytes[j] == '?'))
+        while (j < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[j])) ||
+                                    bytes[j] == ';' || bytes[j] == '?'))
             ++j;
         if (j >= bytes.size() || finals.find(bytes[j]) == std::string::npos)
             return "unknown sequence at " + std::to_string(i);

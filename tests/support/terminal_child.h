@@ -18,6 +18,6 @@ struct ChildOutcome {
 // `body` returns the exit code; it must not use test assertions. A child still
 // running after `limit` is killed.
 ChildOutcome run_in_terminal_child(const std::function<int()>& body,
-                          std::chrono::seconds limit = std::chrono::seconds(60));
+                                   std::chrono::seconds limit = std::chrono::seconds(60));
 
 }  // namespace korvale::test

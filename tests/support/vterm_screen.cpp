@@ -26,7 +26,9 @@ int on_settermprop(VTermProp prop, VTermValue* value, void* user) {
 
 }  // namespace
 
-std::string utf8(char32_t code_point) { return encode_utf8(code_point); }
+std::string utf8(char32_t code_point) {
+    return encode_utf8(code_point);
+}
 
 VtermScreen::VtermScreen(int rows, int columns) : rows_(rows), columns_(columns) {
     vt_ = vterm_new(rows, columns);
@@ -38,7 +40,9 @@ VtermScreen::VtermScreen(int rows, int columns) : rows_(rows), columns_(columns)
     vterm_screen_reset(screen_, 1);
 }
 
-VtermScreen::~VtermScreen() { vterm_free(vt_); }
+VtermScreen::~VtermScreen() {
+    vterm_free(vt_);
+}
 
 void VtermScreen::feed(std::string_view bytes) {
     vterm_input_write(vt_, bytes.data(), bytes.size());
@@ -59,13 +63,15 @@ ScreenCell VtermScreen::cell(int row, int column) const {
 
 std::string VtermScreen::row_text(int row) const {
     std::string text;
-    for (int column = 1; column <= columns_; ++column) text += utf8(cell(row, column).glyph);
+    for (int column = 1; column <= columns_; ++column)
+        text += utf8(cell(row, column).glyph);
     return text;
 }
 
 std::string VtermScreen::trimmed_row(int row) const {
     std::string text = row_text(row);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
     return text;
 }
 

@@ -21,7 +21,7 @@ struct ScreenCell {
 };
 
 class VtermScreen {
-public:
+  public:
     VtermScreen(int rows = 25, int columns = 80);
     ~VtermScreen();
     VtermScreen(const VtermScreen&) = delete;
@@ -29,14 +29,14 @@ public:
 
     void feed(std::string_view bytes);
     ScreenCell cell(int row, int column) const;  // 1-based
-    std::string row_text(int row) const;          // UTF-8, trailing blanks kept, 80 cells
-    std::string trimmed_row(int row) const;       // trailing blanks dropped
+    std::string row_text(int row) const;         // UTF-8, trailing blanks kept, 80 cells
+    std::string trimmed_row(int row) const;      // trailing blanks dropped
     int rows() const { return rows_; }
     int cursor_row() const;
     int cursor_column() const;
     bool cursor_visible() const { return cursor_visible_; }
 
-private:
+  private:
     VTerm* vt_;
     VTermScreen* screen_;
     int rows_, columns_;
