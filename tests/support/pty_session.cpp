@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <utmp.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -29,9 +30,15 @@ PtySession::PtySession(const PtyOptions& options, std::string program)
     winsize size{};
     size.ws_row = static_cast<unsigned short>(options.rows);
     size.ws_col = static_cast<unsigned short>(options.columns);
-    pid_ = forkpty(&master_, nullptr, nullptr, &size);
-    if (pid_ < 0) throw std::runtime_error("forkpty failed");
+    int slave = -1;
+    if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty failed");
+    // The modes as the program finds them, read before it can change them.
+    tcgetattr(slave, &modes_at_start_);
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
+        close(master_);
+        if (login_tty(slave) != 0) _exit(124);
         if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(126);
         setenv("TERM", "xterm-256color", 1);
         for (const std::string& entry : options.environment)
@@ -40,7 +47,7 @@ PtySession::PtySession(const PtyOptions& options, std::string program)
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    tcgetattr(master_, &modes_at_start_);
+    close(slave);
 }
 
 PtySession::~PtySession() {
