@@ -191,6 +191,7 @@ const std::vector<KeyCase> kDroppedKeys = {
     {"a mode report", "\033[?1;2$yx", {byte('x')}},
     {"a control string holds what looks like a sequence", "\x9d\033[\x9c\033\033[!Ax", {byte('x')}},
     {"a control string ended by ESC backslash", "\033]2;\033[\033\\\033[ Ax", {byte('x')}},
+    {"a control string without an end, given up", "\x9d\x9b(Ax", {byte('x')}},
     {"too many numbers", "\033[" + std::string(40, ';') + "1Ax", {byte('x')}},
     {"a character by code without the code", "\033[ux", {byte('x')}},
     {"a character by code with an empty code", "\033[;5ux", {byte('x')}},

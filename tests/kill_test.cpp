@@ -120,7 +120,11 @@ bool kill_one_run(const StartingProgress& start, std::mt19937& random) {
         }
         ::usleep(static_cast<useconds_t>(pick(random, 0, 500)));
         ::kill(program.pid(), SIGKILL);
-        program.wait_exit();
+        const bool quit_sent =
+            kill_after == static_cast<int>(pieces.size());  // the last piece ends with Q
+        const int exit_code = program.wait_exit();
+        EXPECT_TRUE(exit_code == 128 + SIGKILL || (quit_sent && exit_code == 0))
+            << "the program ended by itself, with " << exit_code;
     }
 
     const std::string after = dir.read("KORVALEP.DAT");

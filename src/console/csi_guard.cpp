@@ -75,7 +75,7 @@ char CsiGuard::pass(char byte) {
             }
             if (byte == kEscape) return byte;
             if (byte == 'P' || byte == ']') {
-                state_ = State::control_string;
+                begin_control_string();
                 return byte;
             }
             state_ = State::text;
@@ -104,20 +104,49 @@ char CsiGuard::pass_text(char byte) {
     else if (b == kEightBitCsi)
         begin_csi(false);
     else if (b == kEightBitDcs || b == kEightBitOsc)
-        state_ = State::control_string;
+        begin_control_string();
     else
         bytes_due_ = continuations_after(b);
     return byte;
 }
 
+CsiGuard::CsiGuard(const CsiGuard& other) {
+    *this = other;
+}
+
+CsiGuard& CsiGuard::operator=(const CsiGuard& other) {
+    if (this == &other) return *this;
+    state_ = other.state_;
+    bytes_due_ = other.bytes_due_;
+    after_escape_ = other.after_escape_;
+    start_ = other.start_;
+    length_ = other.length_;
+    semicolons_ = other.semicolons_;
+    in_number_ = other.in_number_;
+    digits_ = other.digits_;
+    first_numbers_ = other.first_numbers_;
+    first_present_ = other.first_present_;
+    marked_ = other.marked_;
+    too_long_ = other.too_long_;
+    content_ = other.content_ ? std::make_unique<CsiGuard>(*other.content_) : nullptr;
+    return *this;
+}
+
+void CsiGuard::begin_control_string() {
+    state_ = State::control_string;
+    content_ = std::make_unique<CsiGuard>();
+}
+
 // A control string ends at ST: the byte 0x9C or ESC \.
 char CsiGuard::pass_control_string(char byte) {
     const auto b = static_cast<unsigned char>(byte);
-    if ((state_ == State::control_string_escape && byte == '\\') || b == kStringTerminator)
+    if ((state_ == State::control_string_escape && byte == '\\') || b == kStringTerminator) {
         state_ = State::text;
-    else
-        state_ = byte == kEscape ? State::control_string_escape : State::control_string;
-    return byte;
+        content_.reset();
+        return byte;
+    }
+    state_ = byte == kEscape ? State::control_string_escape : State::control_string;
+    return content_->pass(byte);
 }
 
 void CsiGuard::begin_csi(bool after_escape) {

@@ -19,17 +19,27 @@
 // knows no 8-bit CSI). An old-style mouse report, ESC [ M and three bytes of
 // any value, and the control strings of terminal replies (DCS and OSC, from
 // ESC P, ESC ], 0x90 or 0x9D to ST), inside which nothing is a sequence, are
-// followed as libtermkey reads them.
+// followed as libtermkey reads them. A control string that has no end when the
+// Escape wait runs out is given up: libtermkey then reads what followed its
+// introducer as keys. So its content is guarded as well, as keys, by a guard
+// of its own.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 
 namespace korvale {
 
 class CsiGuard {
   public:
+    CsiGuard() = default;
+    CsiGuard(const CsiGuard& other);
+    CsiGuard& operator=(const CsiGuard& other);
+    CsiGuard(CsiGuard&&) = default;
+    CsiGuard& operator=(CsiGuard&&) = default;
+
     // The byte to hand to libtermkey in place of `byte`.
     char pass(char byte);
 
@@ -45,6 +55,7 @@ class CsiGuard {
     char end_csi(char final);
     bool would_misread(char final) const;
     void begin_csi(bool after_escape);
+    void begin_control_string();
 
     State state_ = State::text;
     int bytes_due_ = 0;  // UTF-8 continuation bytes, or mouse report bytes, still to come
@@ -60,6 +71,8 @@ class CsiGuard {
     std::array<bool, 3> first_present_{};  // which of them hold a digit
     bool marked_ = false;                  // an initial or intermediate byte came
     bool too_long_ = false;                // a number too long for libtermkey, or too many of them
+
+    std::unique_ptr<CsiGuard> content_;  // the content of a control string, read as keys
 };
 
 }  // namespace korvale
