@@ -140,6 +140,21 @@ void expect_only_the_wake_ends_the_wait(KeySource& source, const WakePipe& wake)
     EXPECT_FALSE(input_ready(wake.read_fd())) << "the wait ended before the wake, with keys queued";
 }
 
+// An end of input that the wait itself finds ends that wait: the wake pipe,
+// written much later, must not be what ends it.
+void expect_the_end_ends_the_wait(KeySource& source, const WakePipe& wake) {
+    std::thread waker([&wake] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        wake.notify();
+    });
+    const auto started = std::chrono::steady_clock::now();
+    source.wait(-1);
+    const auto waited = std::chrono::steady_clock::now() - started;
+    waker.join();
+    EXPECT_LT(waited, std::chrono::milliseconds(1000)) << "only the wake ended the wait";
+    EXPECT_THROW(source.poll_key(), InputEnded);
+}
+
 TEST_F(TerminalKeys, KeysAlreadyQueuedDoNotEndAWait) {
     TerminalKeySource source(program_side_, watcher_, wake_.read_fd(), "xterm-256color");
     type("xy");
@@ -147,6 +162,15 @@ TEST_F(TerminalKeys, KeysAlreadyQueuedDoNotEndAWait) {
     expect_only_the_wake_ends_the_wait(source, wake_);
     EXPECT_EQ(source.poll_key(), "x");
     EXPECT_EQ(source.poll_key(), "y");
+}
+
+// The hang-up comes after the last look for keys and before the wait: the
+// wait finds it, and must end for it.
+TEST_F(TerminalKeys, HangUpFoundByTheWaitEndsIt) {
+    TerminalKeySource source(program_side_, watcher_, wake_.read_fd(), "xterm-256color");
+    EXPECT_EQ(source.poll_key(), "");
+    hang_up();
+    expect_the_end_ends_the_wait(source, wake_);
 }
 
 TEST_F(TerminalKeys, HungUpTerminalEndsTheInput) {
@@ -203,6 +227,13 @@ TEST_F(StreamKeys, PipeGivesItsBytesThenEnds) {
     EXPECT_TRUE(source.exhausted());
     source.wait(20);  // at the end only a signal or the time ends a wait
     EXPECT_THROW(source.poll_key(), InputEnded);
+}
+
+TEST_F(StreamKeys, EndFoundByTheWaitEndsIt) {
+    StreamKeySource source(read_end_, wake_.read_fd());
+    EXPECT_EQ(source.poll_key(), "");
+    close_writer();
+    expect_the_end_ends_the_wait(source, wake_);
 }
 
 TEST_F(StreamKeys, BytesAreKeysAsTheyStand) {

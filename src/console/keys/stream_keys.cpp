@@ -18,8 +18,12 @@ KeyText StreamKeySource::poll_key() {
 
 void StreamKeySource::wait(int timeout_ms) {
     const bool had_bytes = have_bytes();
+    const bool had_ended = ended_;
     read_available();
     if (timeout_ms == 0 || (!had_bytes && have_bytes())) return;  // input has arrived
+    // The end found here ends the wait too: the caller's next look finds it.
+    // Required: waiting on after it, for signals only, never ends.
+    if (ended_ && !had_ended) return;
     // Bytes already read, or an input that has ended, leave only signals to wait for.
     const bool more_can_come = !have_bytes() && !ended_;
     wait_for_input(more_can_come ? input_fd_ : -1, wake_fd_, timeout_ms);

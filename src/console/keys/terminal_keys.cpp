@@ -35,12 +35,16 @@ KeyText TerminalKeySource::poll_key() {
 
 void TerminalKeySource::wait(int timeout_ms) {
     const std::size_t waiting = queue_.size();
+    const bool had_ended = ended_;
     take_input();
     if (timeout_ms == 0 || queue_.size() > waiting) return;  // a key has arrived
     if (ended_ && watcher_.paused()) {
         watcher_.end_pause();  // no key can end it now: the keys read are handed out, then the end
         return;
     }
+    // A hang-up found here ends the wait too: the caller's next look finds it.
+    // Required: waiting on after it, for signals only, never ends.
+    if (ended_ && !had_ended) return;
     // A terminal that hung up, or a full queue, has nothing more to wait for
     // but signals; keys already queued do not end a wait either.
     const bool more_can_come = !ended_ && !queue_full();
