@@ -21,9 +21,12 @@ std::optional<std::string> first_difference(const korvale::test::VtermScreen& sc
             if (!blank) same = same && got.foreground == want.foreground && got.blink == want.blink;
             if (!same)
                 return "cell " + std::to_string(row) + "," + std::to_string(column) + " code " +
-                       std::to_string(want.code) + " shows U+" +
+                       std::to_string(want.code) + " fg " + std::to_string(want.foreground) +
+                       " bg " + std::to_string(want.background) + " blink " +
+                       std::to_string(want.blink) + " shows U+" +
                        std::to_string(static_cast<unsigned>(got.glyph)) + " fg " +
-                       std::to_string(got.foreground) + " bg " + std::to_string(got.background);
+                       std::to_string(got.foreground) + " bg " + std::to_string(got.background) +
+                       " blink " + std::to_string(got.blink);
         }
     return std::nullopt;
 }

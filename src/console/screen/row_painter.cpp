@@ -1,6 +1,7 @@
 #include "console/screen/row_painter.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "console/screen/terminal_renderer.h"  // ansi_colour
 
@@ -54,6 +55,7 @@ void consider(std::string& best, std::string way) {
 }  // namespace
 
 bool rows_look_same(const Row& a, const Row& b) {
+    if (std::memcmp(a.data(), b.data(), sizeof(Cell) * kColumns) == 0) return true;
     for (int column = 0; column < kColumns; ++column)
         if (!looks_same(a[column], b[column])) return false;
     return true;
@@ -161,6 +163,81 @@ std::string RowPainter::move(const Cursor& from, int row, int column, const Pen&
     return best;
 }
 
+// The lengths of the ways above, worked out as they are chosen but without
+// making them: the search prices thousands of moves and writes few of them.
+// Each must stay equal to the length of the bytes its twin makes.
+namespace {
+int shorter(int best, int way) {
+    return way > 0 && way < best ? way : best;
+}
+int length_of(const std::string& way) {
+    return static_cast<int>(way.size());
+}
+}  // namespace
+
+int RowPainter::rewrite_length(int from, int to, const Pen& pen, const Row& cells) const {
+    if (to - from > kRewriteLimit) return 0;
+    int length = 0;
+    for (int c = from; c < to; ++c) {
+        if (!writable(cells[c - 1], pen)) return 0;
+        length += is_blank(cells[c - 1]) ? 1 : length_of(glyph(cells[c - 1]));
+    }
+    return length;
+}
+
+int RowPainter::horizontal_length(int row, int from, int to, const Pen& pen, const Row& cells,
+                                  bool allow_cr) const {
+    int best = length_of(output_.cursor_address(row, to));
+    best = shorter(best, length_of(output_.cursor_right(to - from)));
+    if (output_.has_column_address()) best = shorter(best, length_of(output_.column_address(to)));
+    best = shorter(best, rewrite_length(from, to, pen, cells));
+    if (output_.tabs()) {
+        int stop = from, tabs = 0;
+        while (next_tab_stop(stop) <= to) {
+            stop = next_tab_stop(stop);
+            ++tabs;
+        }
+        if (tabs > 0)
+            best = shorter(
+                best,
+                tabs + (stop == to ? 0 : horizontal_length(row, stop, to, pen, cells, false)));
+    }
+    if (allow_cr && from > 1)
+        best = shorter(best, 1 + (to > 1 ? horizontal_length(row, 1, to, pen, cells, false) : 0));
+    return best;
+}
+
+int RowPainter::move_length(const Cursor& from, int row, int column, const Pen& pen,
+                            const Row& cells) const {
+    if (from.row == row && from.column == column) return 0;
+    int best = length_of(output_.cursor_address(row, column));
+    auto along = [&](int start) -> int {
+        if (start == column) return 0;
+        if (start > 0 && start < column)
+            return horizontal_length(row, start, column, pen, cells, true);
+        int way = 1 + (column > 1 ? horizontal_length(row, 1, column, pen, cells, false) : 0);
+        if (start > column) way = shorter(way, length_of(output_.cursor_left(start - column)));
+        if (output_.has_column_address())
+            way = shorter(way, length_of(output_.column_address(column)));
+        return way;
+    };
+    if (from.row == row) {
+        best = shorter(best, along(from.column));
+    } else if (from.row > 0) {
+        if (output_.has_row_address())
+            best = shorter(best, length_of(output_.row_address(row)) + along(from.column));
+        const std::string& vertical = row < from.row ? output_.cursor_up(from.row - row)
+                                                     : output_.cursor_down(row - from.row);
+        if (!vertical.empty()) best = shorter(best, length_of(vertical) + along(from.column));
+        if (row == from.row + 1) {
+            best = shorter(best, 2 + along(1));
+            if (output_.line_feed_keeps_column() && from.column > 0)
+                best = shorter(best, 1 + along(from.column));
+        }
+    }
+    return best;
+}
+
 void RowPainter::add(const Node& node) {
     std::vector<int>& here = at_[static_cast<std::size_t>(node.column)];
     for (int index : here) {
@@ -174,19 +251,40 @@ void RowPainter::add(const Node& node) {
     nodes_.push_back(node);
 }
 
-int RowPainter::keep_move(std::string bytes) {
-    moves_.push_back(std::move(bytes));
+int RowPainter::keep_along(int row, int from, int to, const Pen& pen, const Row& want) {
+    moves_.push_back(
+        {true, {row, from}, row, to, pen, horizontal_length(row, from, to, pen, want, false)});
+    return static_cast<int>(moves_.size()) - 1;
+}
+
+int RowPainter::keep_entry(const Cursor& cursor, int row, int column, const Pen& pen,
+                           const Row& have) {
+    moves_.push_back(
+        {false, cursor, row, column, pen, move_length(cursor, row, column, pen, have)});
     return static_cast<int>(moves_.size()) - 1;
 }
 
 int RowPainter::move_cost(int move) const {
-    return move < 0 ? 0 : static_cast<int>(moves_[static_cast<std::size_t>(move)].size());
+    return move < 0 ? 0 : moves_[static_cast<std::size_t>(move)].length;
 }
 
 // The shape a run of cells is repeated in: one printable ASCII byte, else 0.
 char RowPainter::repeatable(const Cell& cell) const {
     const std::string& shape = is_blank(cell) ? kBlank : glyph(cell);
     return shape.size() == 1 && shape[0] >= 0x20 && shape[0] < 0x7F ? shape[0] : 0;
+}
+
+// A cell, 1-based, that the search can only write, as the cell before it
+// (`first`) in that cell's colours: wrong, not blank, in the same colours,
+// and not the start of a run that a repeat could write.
+bool RowPainter::only_written(int column, const Cell& first) const {
+    if (next_wrong_[static_cast<std::size_t>(column)] != column) return false;
+    const Cell& cell = (*want_)[static_cast<std::size_t>(column - 1)];
+    if (is_blank(cell) || cell.foreground != first.foreground ||
+        cell.background != first.background || cell.blink != first.blink)
+        return false;
+    return !output_.has_repeat() || same_run_[static_cast<std::size_t>(column)] < 2 ||
+           repeatable(cell) == 0;
 }
 
 void RowPainter::expand(int index, const Row& want, int row, int blank_below, int bonus) {
@@ -203,7 +301,7 @@ void RowPainter::expand(int index, const Row& want, int row, int blank_below, in
         return;
     }
     if (k < w) {
-        const int jump = keep_move(horizontal(row, k, w, p, want, false));
+        const int jump = keep_along(row, k, w, p, want);
         next(Op::jump, w, p, move_cost(jump), 0, 0, jump);
     }
     const Cell& cell = want[k - 1];
@@ -229,16 +327,28 @@ void RowPainter::expand(int index, const Row& want, int row, int blank_below, in
             if (after > kColumns) {
                 next(Op::erase_chars, kDone, q, bytes, k, blanks, -1, k);
             } else {
-                const int jump = keep_move(horizontal(row, k, after, q, want, false));
+                const int jump = keep_along(row, k, after, q, want);
                 next(Op::erase_chars, after, q, bytes + move_cost(jump), k, blanks, jump);
             }
         }
     }
-    if (k == w) next(Op::write, k + 1, q, colours + static_cast<int>(glyph(cell).size()), k, 1);
+    if (k == w) {
+        // The wrong glyphs after it in its colours that could only be written
+        // go in the same step: the search then takes a step a stretch of
+        // text, not a cell, and still finds the same cost.
+        int count = 1, bytes = static_cast<int>(glyph(cell).size());
+        // A blank is written in the pen's foreground, which is not its own.
+        while (!is_blank(cell) && k + count <= kColumns && only_written(k + count, cell)) {
+            bytes += static_cast<int>(glyph(want[static_cast<std::size_t>(k + count - 1)]).size());
+            ++count;
+        }
+        next(Op::write, k + count, q, colours + bytes, k, count);
+    }
 }
 
 int RowPainter::search(const Row& want, const Row& have, int row, const Cursor& cursor,
                        const Pen& pen, int blank_below, int rows_below_changing) {
+    want_ = &want;
     nodes_.clear();
     moves_.clear();
     for (auto& list : at_)
@@ -258,7 +368,7 @@ int RowPainter::search(const Row& want, const Row& have, int row, const Cursor& 
     if (first > kColumns) return -1;
     // A screen-end erase settles the rows below as well: about a move and an erase each.
     const int bonus = 6 * rows_below_changing;
-    const int entry = keep_move(move(cursor, row, first, pen, have));
+    const int entry = keep_entry(cursor, row, first, pen, have);
     add({first, pen, move_cost(entry), -1, Op::jump, 0, 0, entry});
     // Entered earlier, at the row's start or where the blanks before the first
     // wrong cell begin, an erase may start over cells already right, reached
@@ -269,7 +379,7 @@ int RowPainter::search(const Row& want, const Row& have, int row, const Cursor& 
         --blanks_from;
     for (const int column : {1, blanks_from}) {
         if (column >= first) continue;  // a second entry at one column keeps the cheaper
-        const int way_in = keep_move(move(cursor, row, column, pen, have));
+        const int way_in = keep_entry(cursor, row, column, pen, have);
         add({column, pen, move_cost(way_in), -1, Op::jump, 0, 0, way_in});
     }
     // Blanks at the row's start erased from the row's start, the cursor left at their end.
@@ -277,14 +387,14 @@ int RowPainter::search(const Row& want, const Row& have, int row, const Cursor& 
     if (leading >= 1 && leading < kColumns && first <= leading &&
         !output_.erase_to_line_start().empty()) {
         const Pen q = pen_for(pen, want[0]);
-        const int there = keep_move(move(cursor, row, leading, pen, have));
+        const int there = keep_entry(cursor, row, leading, pen, have);
         const int bytes = move_cost(there) + pen_change_cost(pen, q) +
                           static_cast<int>(output_.erase_to_line_start().size());
         const int after = next_wrong_[static_cast<std::size_t>(leading + 1)];
         if (after > kColumns) {
             add({kDone, q, bytes, -1, Op::erase_start, 1, leading, there, -1, leading});
         } else {
-            const int jump = keep_move(horizontal(row, leading, after, q, want, false));
+            const int jump = keep_along(row, leading, after, q, want);
             add({after, q, bytes + move_cost(jump), -1, Op::erase_start, 1, leading, there, jump});
         }
     }
@@ -299,22 +409,25 @@ int RowPainter::search(const Row& want, const Row& have, int row, const Cursor& 
     return best;
 }
 
-int RowPainter::cost(const Row& want, const Row& have, int row, const Pen& pen) {
-    const int best = search(want, have, row, Cursor{}, pen, -1, 0);
-    return best < 0 ? 0 : nodes_[static_cast<std::size_t>(best)].cost;
-}
-
 // The bytes of one step of the chosen way, from the pen before it.
-std::string RowPainter::bytes_of(const Node& node, const Pen& before, const Row& want) const {
+std::string RowPainter::bytes_of(const Node& node, const Pen& before, const Row& want,
+                                 const Row& have) const {
     const std::string colours = pen_change(before, node.pen);
-    auto moved = [this](int move) {
-        return move < 0 ? std::string() : moves_[static_cast<std::size_t>(move)];
+    auto moved = [&](int index) {
+        if (index < 0) return std::string();
+        const Move& m = moves_[static_cast<std::size_t>(index)];
+        return m.along_row ? horizontal(m.row, m.from.column, m.column, m.pen, want, false)
+                           : move(m.from, m.row, m.column, m.pen, have);
     };
     switch (node.op) {
         case Op::jump:
             return moved(node.move);
-        case Op::write:
-            return colours + glyph(want[node.first - 1]);
+        case Op::write: {
+            std::string bytes = colours;
+            for (int c = node.first; c < node.first + node.count; ++c)
+                bytes += glyph(want[static_cast<std::size_t>(c - 1)]);
+            return bytes;
+        }
         case Op::repeat:
             return colours + output_.repeat(repeatable(want[node.first - 1]), node.count);
         case Op::erase_chars:
@@ -347,9 +460,10 @@ void RowPainter::paint(const Grid& next, int row, int blank_below, TerminalState
     for (int index = best; index >= 0; index = nodes_[static_cast<std::size_t>(index)].from)
         path.push_back(index);
     std::reverse(path.begin(), path.end());
+    const Row shown = have;  // the row's entry is a move over the cells as they were
     for (int index : path) {
         const Node& node = nodes_[static_cast<std::size_t>(index)];
-        out += bytes_of(node, state.pen, want);
+        out += bytes_of(node, state.pen, want, shown);
         const Pen& pen = node.pen;
         const bool written = node.op == Op::write || node.op == Op::repeat;
         for (int c = node.first; c < node.first + node.count; ++c)

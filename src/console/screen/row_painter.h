@@ -67,12 +67,12 @@ class RowPainter {
     // the screen and settle those rows too.
     void paint(const Grid& next, int row, int blank_below, TerminalState& state, std::string& out);
 
-    // What painting the row would cost from an unknown cursor, in bytes.
-    int cost(const Row& want, const Row& have, int row, const Pen& pen);
-
-    // The shortest way to the cell, from the cursor, over cells that show `cells`.
+    // The shortest way to the cell, from the cursor, over cells that show
+    // `cells`; and its length, found without making it.
     std::string move(const Cursor& from, int row, int column, const Pen& pen,
                      const Row& cells) const;
+    int move_length(const Cursor& from, int row, int column, const Pen& pen,
+                    const Row& cells) const;
 
   private:
     // One step along the row: where it leaves the cursor, the pen and what
@@ -97,27 +97,44 @@ class RowPainter {
         int move = -1, second_move = -1;  // moves kept aside, by index
         int cursor_after = 0;             // for the row's last node: where the cursor stops
     };
+    // A move the search may take, kept as what it is to do: its bytes are
+    // made only for the moves of the way chosen.
+    struct Move {
+        bool along_row;  // from a column of the row, over the wanted cells; else
+                         // the row's entry, from the cursor, over the cells shown
+        Cursor from;
+        int row, column;
+        Pen pen;
+        int length;
+    };
     static constexpr int kDone = kColumns + 2;
     static const std::string kBlank;
 
     int search(const Row& want, const Row& have, int row, const Cursor& cursor, const Pen& pen,
                int blank_below, int rows_below_changing);
     void expand(int index, const Row& want, int row, int blank_below, int bonus);
+    bool only_written(int column, const Cell& first) const;
     void add(const Node& node);
-    int keep_move(std::string bytes);
+    int keep_along(int row, int from, int to, const Pen& pen, const Row& want);
+    int keep_entry(const Cursor& cursor, int row, int column, const Pen& pen, const Row& have);
     int move_cost(int move) const;
     char repeatable(const Cell& cell) const;
-    std::string bytes_of(const Node& node, const Pen& before, const Row& want) const;
+    std::string bytes_of(const Node& node, const Pen& before, const Row& want,
+                         const Row& have) const;
     std::string horizontal(int row, int from, int to, const Pen& pen, const Row& cells,
                            bool allow_cr) const;
+    int horizontal_length(int row, int from, int to, const Pen& pen, const Row& cells,
+                          bool allow_cr) const;
     std::string rewrite(int from, int to, const Pen& pen, const Row& cells) const;
+    int rewrite_length(int from, int to, const Pen& pen, const Row& cells) const;
     const std::string& glyph(const Cell& cell) const;
 
     const TerminalOutput& output_;
     const GlyphSet& glyphs_;
     std::vector<Node> nodes_;
-    std::vector<std::string> moves_;
+    std::vector<Move> moves_;
     std::array<std::vector<int>, kDone + 1> at_;
+    const Row* want_ = nullptr;  // the row the search is for
     std::array<int, kColumns + 2> next_wrong_{};
     std::array<int, kColumns + 2> same_run_{};
     std::array<int, kColumns + 2> blank_run_{};

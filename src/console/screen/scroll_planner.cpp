@@ -1,5 +1,6 @@
 #include "console/screen/scroll_planner.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -11,13 +12,45 @@ namespace {
 uint64_t row_print(const Row& row) {
     uint64_t hash = 14695981039346656037ull;
     for (const Cell& cell : row) {
-        const uint32_t seen = is_blank(cell)
-                                  ? 0x10000u | cell.background
-                                  : static_cast<uint32_t>(cell.code) << 8 | cell.foreground << 4 |
-                                        cell.background << 1 | (cell.blink ? 1 : 0);
+        // Chosen without a branch: rows mix blanks and glyphs all along.
+        const uint32_t glyph = static_cast<uint32_t>(cell.code) << 8 | cell.foreground << 4 |
+                               cell.background << 1 | (cell.blink ? 1 : 0);
+        const uint32_t blank = 0x10000u | cell.background;
+        const uint32_t seen = is_blank(cell) ? blank : glyph;
         hash = (hash ^ seen) * 1099511628211ull;
     }
     return hash;
+}
+
+// About the bytes that paint `want` over `have`: a move into each stretch of
+// wrong cells, a colour change where the colours change, a byte a glyph, and
+// an erase for a run of blanks.
+int painting_estimate(const Row& want, const Row& have) {
+    constexpr int kMove = 5, kColours = 6, kErase = 4;
+    int bytes = 0, blanks = 0;
+    bool in_stretch = false;
+    const Cell* last_written = nullptr;
+    for (int column = 0; column < kColumns; ++column) {
+        const Cell& cell = want[column];
+        if (looks_same(cell, have[column])) {
+            in_stretch = false;
+            blanks = 0;
+            continue;
+        }
+        if (!in_stretch) bytes += kMove;
+        in_stretch = true;
+        if (is_blank(cell)) {
+            if (++blanks <= kErase) ++bytes;
+            continue;
+        }
+        blanks = 0;
+        if (!last_written || cell.foreground != last_written->foreground ||
+            cell.background != last_written->background || cell.blink != last_written->blink)
+            bytes += kColours;
+        last_written = &cell;
+        ++bytes;
+    }
+    return bytes;
 }
 
 // The background a row is blank in, or -1 where it shows more than blanks of one.
@@ -93,7 +126,7 @@ std::string scroll_sequence(const Scroll& scroll, const TerminalOutput& output,
 }
 
 std::optional<Scroll> best_scroll(const Grid& next, const TerminalState& state,
-                                  const TerminalOutput& output, RowPainter& painter) {
+                                  const TerminalOutput& output) {
     if (!output.erases_in_colour()) return std::nullopt;
     std::array<uint64_t, kRows + 1> want{}, have{};
     std::array<int, kRows + 1> blank_in{};
@@ -114,17 +147,24 @@ std::optional<Scroll> best_scroll(const Grid& next, const TerminalState& state,
     }
     if (movable < 2) return std::nullopt;
 
-    // What each changed row costs as things are and drawn over a blank row;
-    // for a row that is right, about what that would cost: its glyphs, and a
-    // move for each stretch of them.
+    // About what each changed row costs as things are and drawn over a blank
+    // row; for a row that is right, about what that would cost: its glyphs,
+    // and a move for each stretch of them. Estimates: a search of every way
+    // to paint each row, for every row, took most of a key's time, and chose
+    // the same shifts on the recorded screens.
     std::array<int, kRows + 1> now{}, fresh{};
+    std::array<Row, 8> blank_row;
+    std::array<bool, 8> blank_made{};
     for (int row = 1; row <= kRows; ++row) {
         const Row& wanted = next[row - 1];
         if (want[row] != have[row]) {
-            now[row] = painter.cost(wanted, state.shown[row - 1], row, state.pen);
-            Row blank;
-            blank.fill({' ', 7, wanted[0].background, false});
-            fresh[row] = painter.cost(wanted, blank, row, state.pen) + 3;
+            now[row] = painting_estimate(wanted, state.shown[row - 1]);
+            const uint8_t background = wanted[0].background & 7;
+            if (!blank_made[background]) {
+                blank_row[background].fill({' ', 7, background, false});
+                blank_made[background] = true;
+            }
+            fresh[row] = painting_estimate(wanted, blank_row[background]) + 3;
             continue;
         }
         fresh[row] = 3;
@@ -158,22 +198,49 @@ std::optional<Scroll> best_scroll(const Grid& next, const TerminalState& state,
                 after = now[row];
             moved[row] = moved[row - 1] + now[row] - after;
         }
-        for (int top = 1; top + by <= kRows; ++top)
-            for (int bottom = top + by; bottom <= kRows; ++bottom) {
-                // The rows that come in, at the bottom or the top, in one background.
-                const int first_in = shift > 0 ? bottom - by + 1 : top;
-                const int last_in = first_in + by - 1;
-                const uint8_t fill = next[first_in - 1][0].background & 7;
-                const int first_moved = shift > 0 ? top : top + by;
-                const int last_moved = shift > 0 ? bottom - by : bottom;
-                const int gain = moved[last_moved] - moved[first_moved - 1] +
-                                 came_in[fill][last_in] - came_in[fill][first_in - 1] -
-                                 kSequenceGuess;
-                if (gain > best_gain) {
-                    best_gain = gain;
-                    best = Scroll{top, bottom, shift, fill};
-                }
+        // The rows that come in, at the bottom or the top, in one background.
+        auto fill_of = [&](int top, int bottom) {
+            return static_cast<uint8_t>(next[(shift > 0 ? bottom - by : top - 1)][0].background &
+                                        7);
+        };
+        auto gain_of = [&](int top, int bottom) {
+            const int first_in = shift > 0 ? bottom - by + 1 : top;
+            const int last_in = first_in + by - 1;
+            const uint8_t fill = fill_of(top, bottom);
+            const int first_moved = shift > 0 ? top : top + by;
+            const int last_moved = shift > 0 ? bottom - by : bottom;
+            return moved[last_moved] - moved[first_moved - 1] + came_in[fill][last_in] -
+                   came_in[fill][first_in - 1] - kSequenceGuess;
+        };
+        // The best block of this shift, in one pass: for rows moving up the
+        // block's bottom fixes the rows that come in, and the best top is
+        // where the gains before it are least; for rows moving down the top
+        // fixes them, and the best bottom is where the gains up to it are most.
+        int shift_best = 0;
+        if (shift > 0) {
+            int least_before = moved[0];
+            for (int bottom = 1 + by; bottom <= kRows; ++bottom) {
+                least_before = std::min(least_before, moved[bottom - by - 1]);
+                shift_best = std::max(shift_best, gain_of(1, bottom) + moved[0] - least_before);
             }
+        } else {
+            int most_from = moved[kRows];
+            for (int top = kRows - by; top >= 1; --top) {
+                most_from = std::max(most_from, moved[top + by]);
+                shift_best =
+                    std::max(shift_best, gain_of(top, top + by) - moved[top + by] + most_from);
+            }
+        }
+        if (shift_best <= best_gain) continue;
+        // The first block in order (top, then bottom) with that gain, as a
+        // search of every block would have kept it.
+        for (int top = 1; top + by <= kRows && shift_best > best_gain; ++top)
+            for (int bottom = top + by; bottom <= kRows; ++bottom)
+                if (gain_of(top, bottom) == shift_best) {
+                    best_gain = shift_best;
+                    best = Scroll{top, bottom, shift, fill_of(top, bottom)};
+                    break;
+                }
     }
     if (!best) return std::nullopt;
     TerminalState trial = state;

@@ -22,7 +22,7 @@ struct Scroll {
 
 // The shift that saves the most bytes, if any saves more than it costs.
 std::optional<Scroll> best_scroll(const Grid& next, const TerminalState& state,
-                                  const TerminalOutput& output, RowPainter& painter);
+                                  const TerminalOutput& output);
 
 // The bytes that shift the rows on the terminal (a scroll region and index
 // or reverse index, or lines deleted and inserted, whichever is shorter),

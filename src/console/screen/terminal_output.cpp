@@ -85,6 +85,7 @@ TerminalOutput TerminalOutput::of_terminal(std::string_view terminal_name, bool 
         o.scroll_reverse_ = capability(e, unibi_scroll_reverse);
         o.parm_rindex_ = capability(e, unibi_parm_rindex);
         o.scroll_forward_ = capability(e, unibi_scroll_forward);
+        if (o.scroll_forward_ == "\n" && !raw_output) o.scroll_forward_.clear();  // as CR LF
         o.parm_index_ = capability(e, unibi_parm_index);
         o.insert_line_ = capability(e, unibi_insert_line);
         o.parm_insert_line_ = capability(e, unibi_parm_insert_line);
@@ -130,12 +131,12 @@ const std::string& TerminalOutput::cursor_address(int row, int column) const {
     });
 }
 
-std::string TerminalOutput::column_address(int column) const {
+const std::string& TerminalOutput::column_address(int column) const {
     return column_at_.get(static_cast<std::size_t>(column),
                           [&] { return run(column_address_, column - 1); });
 }
 
-std::string TerminalOutput::row_address(int row) const {
+const std::string& TerminalOutput::row_address(int row) const {
     return row_at_.get(static_cast<std::size_t>(row), [&] { return run(row_address_, row - 1); });
 }
 

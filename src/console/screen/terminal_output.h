@@ -6,6 +6,7 @@
 // the tests' default), the ANSI sequences the game has always assumed.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,9 +28,9 @@ class TerminalOutput {
     // Moves; rows and columns count from 1. cursor_address always works.
     const std::string& cursor_address(int row, int column) const;
     bool has_column_address() const { return !column_address_.empty(); }
-    std::string column_address(int column) const;
+    const std::string& column_address(int column) const;
     bool has_row_address() const { return !row_address_.empty(); }
-    std::string row_address(int row) const;
+    const std::string& row_address(int row) const;
     // n columns right or left: the parameterised form, or the one-step form
     // repeated; empty where the terminal has neither.
     const std::string& cursor_right(int n) const;
@@ -95,7 +96,7 @@ class TerminalOutput {
             }
             if (!known_[n]) {
                 values_[n] = make();
-                known_[n] = true;
+                known_[n] = 1;
             }
             return values_[n];
         }
@@ -103,7 +104,8 @@ class TerminalOutput {
       private:
         std::size_t size_;
         mutable std::vector<std::string> values_;
-        mutable std::vector<bool> known_;
+        mutable std::vector<uint8_t>
+            known_;  // bytes, not bits: looked up thousands of times a screen
     };
     Lazy right_by_{kColumns + 1}, left_by_{kColumns + 1}, erase_by_{kColumns + 1};
     Lazy up_by_{kRows + 1}, down_by_{kRows + 1}, row_at_{kRows + 1}, column_at_{kColumns + 1};

@@ -24,21 +24,39 @@ std::string TerminalRenderer::colours_of(const Cell& cell) {
 
 std::string TerminalRenderer::update(const Grid& next) {
     std::string out;
+    std::array<bool, kRows + 1> changing{};
+    int rows_changing = mark_changing(next, changing);
     if (!known_) {
         repaint(next, out);
-    } else {
+        rows_changing = mark_changing(next, changing);
+    } else if (rows_changing >= 2) {  // a shift puts right two rows at the least
         // A second shift may put right a second block of rows.
+        bool shifted = false;
         for (int pass = 0; pass < 2; ++pass) {
-            const std::optional<Scroll> scroll = best_scroll(next, state_, output_, painter_);
+            const std::optional<Scroll> scroll = best_scroll(next, state_, output_);
             if (!scroll) break;
             out += scroll_sequence(*scroll, output_, state_);
+            shifted = true;
         }
+        if (shifted) mark_changing(next, changing);
     }
-    for (int row = 1; row <= kRows; ++row)
-        if (!rows_look_same(state_.shown[row - 1], next[row - 1]))
-            painter_.paint(next, row, blank_below(next, row), state_, out);
+    if (rows_changing > 0) {
+        const std::array<int, kRows + 1> below = blank_below(next);
+        for (int row = 1; row <= kRows; ++row)
+            if (changing[row]) painter_.paint(next, row, below[row], state_, out);
+    }
     known_ = true;
     return out;
+}
+
+// Which rows the terminal shows otherwise than `next`; how many.
+int TerminalRenderer::mark_changing(const Grid& next, std::array<bool, kRows + 1>& changing) const {
+    int count = 0;
+    for (int row = 1; row <= kRows; ++row) {
+        changing[row] = !rows_look_same(state_.shown[row - 1], next[row - 1]);
+        count += changing[row] ? 1 : 0;
+    }
+    return count;
 }
 
 // Erase everything in the background most of the next screen has, then draw
@@ -67,14 +85,19 @@ void TerminalRenderer::repaint(const Grid& next, std::string& out) {
         row.fill({' ', pen.foreground, background, pen.blink == 1});
 }
 
-// The background every row below `row` is to be blank in, or -1.
-int TerminalRenderer::blank_below(const Grid& next, int row) const {
-    if (row >= kRows) return -1;
-    const uint8_t background = next[row][0].background;
-    for (int r = row + 1; r <= kRows; ++r)
-        for (const Cell& cell : next[r - 1])
-            if (!is_blank(cell) || cell.background != background) return -1;
-    return background;
+// For each row, the background every row below it is to be blank in, or -1:
+// only the blank rows at the bottom are looked at all along.
+std::array<int, kRows + 1> TerminalRenderer::blank_below(const Grid& next) {
+    std::array<int, kRows + 1> below;
+    below.fill(-1);
+    const int background = next[kRows - 1][0].background;
+    for (int row = kRows - 1; row >= 1; --row) {
+        const auto& under = next[row];  // the row below, 0-based
+        for (const Cell& cell : under)
+            if (!is_blank(cell) || cell.background != background) return below;
+        below[row] = background;
+    }
+    return below;
 }
 
 }  // namespace korvale

@@ -7,6 +7,7 @@
 // on the terminal.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "console/screen/console.h"
@@ -45,7 +46,8 @@ class TerminalRenderer {
 
   private:
     void repaint(const Grid& next, std::string& out);
-    int blank_below(const Grid& next, int row) const;
+    int mark_changing(const Grid& next, std::array<bool, kRows + 1>& changing) const;
+    static std::array<int, kRows + 1> blank_below(const Grid& next);
 
     const GlyphSet* glyphs_;
     TerminalOutput output_;
