@@ -239,16 +239,27 @@ int RowPainter::move_length(const Cursor& from, int row, int column, const Pen& 
 }
 
 void RowPainter::add(const Node& node) {
-    std::vector<int>& here = at_[static_cast<std::size_t>(node.column)];
-    for (int index : here) {
+    const auto column = static_cast<std::size_t>(node.column);
+    for (int index = first_at_[column]; index >= 0;) {
         Node& other = nodes_[static_cast<std::size_t>(index)];
         if (other.pen == node.pen || node.column == kDone) {
-            if (other.cost > node.cost) other = node;
+            if (other.cost > node.cost) {
+                const int next_here = other.next_here;
+                other = node;
+                other.next_here = next_here;
+            }
             return;
         }
+        index = other.next_here;
     }
-    here.push_back(static_cast<int>(nodes_.size()));
+    const int index = static_cast<int>(nodes_.size());
     nodes_.push_back(node);
+    nodes_.back().next_here = -1;
+    if (last_at_[column] >= 0)
+        nodes_[static_cast<std::size_t>(last_at_[column])].next_here = index;
+    else
+        first_at_[column] = index;
+    last_at_[column] = index;
 }
 
 int RowPainter::keep_along(int row, int from, int to, const Pen& pen, const Row& want) {
@@ -351,8 +362,8 @@ int RowPainter::search(const Row& want, const Row& have, int row, const Cursor& 
     want_ = &want;
     nodes_.clear();
     moves_.clear();
-    for (auto& list : at_)
-        list.clear();
+    first_at_.fill(-1);
+    last_at_.fill(-1);
     next_wrong_[kColumns + 1] = kColumns + 1;
     same_run_[kColumns + 1] = blank_run_[kColumns + 1] = 0;
     for (int c = kColumns; c >= 1; --c) {
@@ -399,10 +410,12 @@ int RowPainter::search(const Row& want, const Row& have, int row, const Cursor& 
         }
     }
     for (int column = 1; column <= kColumns + 1; ++column)
-        for (std::size_t i = 0; i < at_[static_cast<std::size_t>(column)].size(); ++i)
-            expand(at_[static_cast<std::size_t>(column)][i], want, row, blank_below, bonus);
+        for (int index = first_at_[static_cast<std::size_t>(column)]; index >= 0;
+             index = nodes_[static_cast<std::size_t>(index)].next_here)
+            expand(index, want, row, blank_below, bonus);
     int best = -1;
-    for (int index : at_[kDone])
+    for (int index = first_at_[kDone]; index >= 0;
+         index = nodes_[static_cast<std::size_t>(index)].next_here)
         if (best < 0 || nodes_[static_cast<std::size_t>(index)].cost <
                             nodes_[static_cast<std::size_t>(best)].cost)
             best = index;

@@ -96,6 +96,7 @@ class RowPainter {
         int first = 0, count = 0;         // the cells the step writes or erases
         int move = -1, second_move = -1;  // moves kept aside, by index
         int cursor_after = 0;             // for the row's last node: where the cursor stops
+        int next_here = -1;               // the next node at the same column
     };
     // A move the search may take, kept as what it is to do: its bytes are
     // made only for the moves of the way chosen.
@@ -133,7 +134,8 @@ class RowPainter {
     const GlyphSet& glyphs_;
     std::vector<Node> nodes_;
     std::vector<Move> moves_;
-    std::array<std::vector<int>, kDone + 1> at_;
+    // The nodes at each column, as a list through next_here, in the order found.
+    std::array<int, kDone + 1> first_at_{}, last_at_{};
     const Row* want_ = nullptr;  // the row the search is for
     std::array<int, kColumns + 2> next_wrong_{};
     std::array<int, kColumns + 2> same_run_{};

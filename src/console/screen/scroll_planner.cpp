@@ -8,20 +8,6 @@ namespace korvale {
 
 namespace {
 
-// What a row shows, in one number: rows that look the same have the same.
-uint64_t row_print(const Row& row) {
-    uint64_t hash = 14695981039346656037ull;
-    for (const Cell& cell : row) {
-        // Chosen without a branch: rows mix blanks and glyphs all along.
-        const uint32_t glyph = static_cast<uint32_t>(cell.code) << 8 | cell.foreground << 4 |
-                               cell.background << 1 | (cell.blink ? 1 : 0);
-        const uint32_t blank = 0x10000u | cell.background;
-        const uint32_t seen = is_blank(cell) ? blank : glyph;
-        hash = (hash ^ seen) * 1099511628211ull;
-    }
-    return hash;
-}
-
 // About the bytes that paint `want` over `have`: a move into each stretch of
 // wrong cells, a colour change where the colours change, a byte a glyph, and
 // an erase for a run of blanks.
@@ -62,12 +48,15 @@ int blank_background(const Row& row) {
 
 // The rows of the terminal after the shift, as the state is kept.
 void shift_rows(const Scroll& scroll, TerminalState& state) {
-    const Grid before = state.shown;
     const Cell blank{' ', state.pen.foreground, scroll.fill, state.pen.blink == 1};
-    for (int row = scroll.top; row <= scroll.bottom; ++row) {
+    // In place: rows moving up are taken from the top down, rows moving down
+    // from the bottom up, so that each is read before it is written over.
+    const int first = scroll.shift > 0 ? scroll.top : scroll.bottom;
+    const int step = scroll.shift > 0 ? 1 : -1;
+    for (int row = first; row >= scroll.top && row <= scroll.bottom; row += step) {
         const int source = row + scroll.shift;
         if (source >= scroll.top && source <= scroll.bottom)
-            state.shown[row - 1] = before[source - 1];
+            state.shown[row - 1] = state.shown[source - 1];
         else
             state.shown[row - 1].fill(blank);
     }
@@ -102,20 +91,33 @@ std::string by_lines(const Scroll& scroll, const TerminalOutput& output) {
            output.cursor_address(scroll.top, 1) + insert;
 }
 
+// The pen the rows that come in are blank in.
+Pen fill_pen(const Scroll& scroll, const Pen& pen) {
+    Pen fill = pen;
+    fill.background = scroll.fill;
+    if (fill.foreground == 255) fill.foreground = 7;
+    if (fill.blink == -1) fill.blink = 0;
+    return fill;
+}
+
+// The bytes of the shift from a pen, and whether they set a scroll region.
+std::string shift_bytes(const Scroll& scroll, const TerminalOutput& output, const Pen& pen,
+                        bool& use_region) {
+    const std::string region = by_region(scroll, output);
+    const std::string lines = by_lines(scroll, output);
+    if (region.empty() && lines.empty()) return {};
+    use_region = !region.empty() && (lines.empty() || region.size() <= lines.size());
+    return pen_change(pen, fill_pen(scroll, pen)) + (use_region ? region : lines);
+}
+
 }  // namespace
 
 std::string scroll_sequence(const Scroll& scroll, const TerminalOutput& output,
                             TerminalState& state) {
-    const std::string region = by_region(scroll, output);
-    const std::string lines = by_lines(scroll, output);
-    if (region.empty() && lines.empty()) return {};
-    const bool use_region = !region.empty() && (lines.empty() || region.size() <= lines.size());
-    Pen fill = state.pen;
-    fill.background = scroll.fill;
-    if (fill.foreground == 255) fill.foreground = 7;
-    if (fill.blink == -1) fill.blink = 0;
-    std::string bytes = pen_change(state.pen, fill) + (use_region ? region : lines);
-    state.pen = fill;
+    bool use_region = false;
+    std::string bytes = shift_bytes(scroll, output, state.pen, use_region);
+    if (bytes.empty()) return {};
+    state.pen = fill_pen(scroll, state.pen);
     shift_rows(scroll, state);
     // After a region, the cursor is where nobody promises; after lines, on
     // the row of the last insert or delete, its column unknown.
@@ -125,16 +127,48 @@ std::string scroll_sequence(const Scroll& scroll, const TerminalOutput& output,
     return bytes;
 }
 
-std::optional<Scroll> best_scroll(const Grid& next, const TerminalState& state,
-                                  const TerminalOutput& output) {
-    if (!output.erases_in_colour()) return std::nullopt;
-    std::array<uint64_t, kRows + 1> want{}, have{};
-    std::array<int, kRows + 1> blank_in{};
-    for (int row = 1; row <= kRows; ++row) {
-        want[row] = row_print(next[row - 1]);
-        have[row] = row_print(state.shown[row - 1]);
-        blank_in[row] = blank_background(next[row - 1]);
+uint64_t row_print(const Row& row) {
+    uint64_t hash = 14695981039346656037ull;
+    for (const Cell& cell : row) {
+        // Chosen without a branch: rows mix blanks and glyphs all along.
+        const uint32_t glyph = static_cast<uint32_t>(cell.code) << 8 | cell.foreground << 4 |
+                               cell.background << 1 | (cell.blink ? 1 : 0);
+        const uint32_t blank = 0x10000u | cell.background;
+        const uint32_t seen = is_blank(cell) ? blank : glyph;
+        hash = (hash ^ seen) * 1099511628211ull;
     }
+    return hash;
+}
+
+void RowPrints::of_next(const Grid& next_screen) {
+    for (int row = 1; row <= kRows; ++row)
+        next[row] = row_print(next_screen[row - 1]);
+}
+
+void RowPrints::of_shown(const Grid& shown_screen) {
+    for (int row = 1; row <= kRows; ++row)
+        shown[row] = row_print(shown_screen[row - 1]);
+}
+
+void RowPrints::shift(const Scroll& scroll) {
+    const std::array<uint64_t, kRows + 1> before = shown;
+    Row blank;
+    blank.fill({' ', 7, scroll.fill, false});  // a blank shows its background only
+    const uint64_t came_in = row_print(blank);
+    for (int row = scroll.top; row <= scroll.bottom; ++row) {
+        const int source = row + scroll.shift;
+        shown[row] = source >= scroll.top && source <= scroll.bottom ? before[source] : came_in;
+    }
+}
+
+std::optional<Scroll> best_scroll(const Grid& next, const TerminalState& state,
+                                  const TerminalOutput& output, const RowPrints& prints) {
+    if (!output.erases_in_colour()) return std::nullopt;
+    const std::array<uint64_t, kRows + 1>& want = prints.next;
+    const std::array<uint64_t, kRows + 1>& have = prints.shown;
+    std::array<int, kRows + 1> blank_in{};
+    for (int row = 1; row <= kRows; ++row)
+        blank_in[row] = blank_background(next[row - 1]);
     // Worth a look only where two changed rows, not blank, show elsewhere now.
     int movable = 0;
     for (int row = 1; row <= kRows; ++row) {
@@ -243,8 +277,8 @@ std::optional<Scroll> best_scroll(const Grid& next, const TerminalState& state,
                 }
     }
     if (!best) return std::nullopt;
-    TerminalState trial = state;
-    const std::size_t cost = scroll_sequence(*best, output, trial).size();
+    bool use_region = false;
+    const std::size_t cost = shift_bytes(*best, output, state.pen, use_region).size();
     if (cost == 0 || static_cast<int>(cost) >= best_gain + kSequenceGuess) return std::nullopt;
     return best;
 }

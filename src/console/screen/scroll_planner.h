@@ -6,6 +6,8 @@
 // against the rows it spoils and the sequence itself.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -20,9 +22,21 @@ struct Scroll {
     uint8_t fill = 0;             // the background the rows that come in take
 };
 
+// What a row shows, in one number: rows that look the same have the same.
+uint64_t row_print(const Row& row);
+
+// The prints of the rows, 1-based: of the next screen, and of what the
+// terminal shows, which the renderer keeps from one screen to the next.
+struct RowPrints {
+    std::array<uint64_t, kRows + 1> next{}, shown{};
+    void of_next(const Grid& next_screen);
+    void of_shown(const Grid& shown_screen);
+    void shift(const Scroll& scroll);  // the shown rows as the scroll moves them
+};
+
 // The shift that saves the most bytes, if any saves more than it costs.
 std::optional<Scroll> best_scroll(const Grid& next, const TerminalState& state,
-                                  const TerminalOutput& output);
+                                  const TerminalOutput& output, const RowPrints& prints);
 
 // The bytes that shift the rows on the terminal (a scroll region and index
 // or reverse index, or lines deleted and inserted, whichever is shorter),

@@ -26,16 +26,22 @@ std::string TerminalRenderer::update(const Grid& next) {
     std::string out;
     std::array<bool, kRows + 1> changing{};
     int rows_changing = mark_changing(next, changing);
+    bool next_printed = false;
     if (!known_) {
         repaint(next, out);
+        shown_printed_ = false;
         rows_changing = mark_changing(next, changing);
     } else if (rows_changing >= 2) {  // a shift puts right two rows at the least
+        prints_.of_next(next);
+        next_printed = true;
+        if (!shown_printed_) prints_.of_shown(state_.shown);
         // A second shift may put right a second block of rows.
         bool shifted = false;
         for (int pass = 0; pass < 2; ++pass) {
-            const std::optional<Scroll> scroll = best_scroll(next, state_, output_);
+            const std::optional<Scroll> scroll = best_scroll(next, state_, output_, prints_);
             if (!scroll) break;
             out += scroll_sequence(*scroll, output_, state_);
+            prints_.shift(*scroll);
             shifted = true;
         }
         if (shifted) mark_changing(next, changing);
@@ -44,6 +50,14 @@ std::string TerminalRenderer::update(const Grid& next) {
         const std::array<int, kRows + 1> below = blank_below(next);
         for (int row = 1; row <= kRows; ++row)
             if (changing[row]) painter_.paint(next, row, below[row], state_, out);
+    }
+    // Every row now shows what the next screen's does.
+    if (next_printed) {
+        prints_.shown = prints_.next;
+        shown_printed_ = true;
+    } else if (shown_printed_) {
+        for (int row = 1; row <= kRows; ++row)
+            if (changing[row]) prints_.shown[row] = row_print(next[row - 1]);
     }
     known_ = true;
     return out;

@@ -13,6 +13,7 @@
 #include "console/screen/console.h"
 #include "console/screen/glyph_set.h"
 #include "console/screen/row_painter.h"
+#include "console/screen/scroll_planner.h"
 #include "console/screen/terminal_output.h"
 
 namespace korvale {
@@ -54,6 +55,8 @@ class TerminalRenderer {
     RowPainter painter_;
     TerminalState state_;  // what the terminal shows, kept up to date byte by byte
     bool known_ = false;
+    RowPrints prints_;  // of the rows shown, once they are known
+    bool shown_printed_ = false;
 };
 
 }  // namespace korvale
