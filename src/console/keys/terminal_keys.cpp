@@ -23,7 +23,10 @@ TerminalKeySource::TerminalKeySource(int terminal_fd, KeyWatcher& watcher, int w
       terminal_name_(terminal_name) {}
 
 KeyText TerminalKeySource::poll_key() {
-    take_input();
+    // A wait that has just read leaves nothing new to look for: keys that come
+    // in the microseconds since are read by the next look or wait.
+    if (!just_read_ || queue_.empty()) take_input();
+    just_read_ = false;
     if (queue_.empty()) {
         if (ended_) throw InputEnded{};
         return {};
@@ -54,6 +57,7 @@ void TerminalKeySource::wait(int timeout_ms) {
     }
     wait_for_input(more_can_come ? terminal_fd_ : -1, wake_fd_, timeout_ms);
     take_input();
+    just_read_ = true;
 }
 
 void TerminalKeySource::take_input() {
@@ -73,7 +77,8 @@ void TerminalKeySource::read_available() {
             decode_ready();
         }
         ended_ = outcome.ended;
-        if (outcome.count == 0) return;
+        // A read that did not fill the buffer took all there was.
+        if (outcome.count < sizeof bytes) return;
     }
 }
 

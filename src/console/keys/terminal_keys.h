@@ -64,6 +64,7 @@ class TerminalKeySource : public KeySource {
     std::deque<KeyText> queue_;
     Clock::time_point last_bytes_at_{};
     bool ended_ = false;
+    bool just_read_ = false;  // the last call was a wait, which read all there was
 };
 
 }  // namespace korvale

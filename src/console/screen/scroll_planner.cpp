@@ -65,7 +65,7 @@ void shift_rows(const Scroll& scroll, TerminalState& state) {
 std::string by_region(const Scroll& scroll, const TerminalOutput& output) {
     if (!output.has_scroll_region()) return {};
     const int by = scroll.shift > 0 ? scroll.shift : -scroll.shift;
-    const std::string rows = scroll.shift > 0 ? output.rows_up(by) : output.rows_down(by);
+    const std::string& rows = scroll.shift > 0 ? output.rows_up(by) : output.rows_down(by);
     if (rows.empty()) return {};
     const bool whole = scroll.top == 1 && scroll.bottom == kRows;
     // The cursor's place is undefined after a region is set: an absolute move.
@@ -79,8 +79,8 @@ std::string by_region(const Scroll& scroll, const TerminalOutput& output) {
 // from, so that the rows below the block end where they were.
 std::string by_lines(const Scroll& scroll, const TerminalOutput& output) {
     const int by = scroll.shift > 0 ? scroll.shift : -scroll.shift;
-    const std::string insert = output.insert_lines(by);
-    const std::string remove = output.delete_lines(by);
+    const std::string& insert = output.insert_lines(by);
+    const std::string& remove = output.delete_lines(by);
     if (insert.empty() || remove.empty()) return {};
     const bool to_bottom = scroll.bottom == kRows;
     const int gap = scroll.bottom - by + 1;  // where the block's last rows are

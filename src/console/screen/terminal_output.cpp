@@ -181,30 +181,37 @@ const std::string& TerminalOutput::erase_chars(int n) const {
     });
 }
 
-std::string TerminalOutput::scroll_region(int top, int bottom) const {
-    return run(scroll_region_, top - 1, bottom - 1);
+const std::string& TerminalOutput::scroll_region(int top, int bottom) const {
+    return region_at_.get(static_cast<std::size_t>((top - 1) * kRows + bottom - 1),
+                          [&] { return run(scroll_region_, top - 1, bottom - 1); });
 }
 
 // ECMA-48's DECSTBM with no parameters is the whole screen.
-std::string TerminalOutput::scroll_region_reset() const {
-    const std::string whole = scroll_region(1, kRows);
-    return whole == "\x1b[1;" + std::to_string(kRows) + "r" ? std::string("\x1b[r") : whole;
+const std::string& TerminalOutput::scroll_region_reset() const {
+    return region_reset_.get(0, [&] {
+        const std::string whole = scroll_region(1, kRows);
+        return whole == "\x1b[1;" + std::to_string(kRows) + "r" ? std::string("\x1b[r") : whole;
+    });
 }
 
-std::string TerminalOutput::rows_down(int n) const {
-    return repeated(parm_rindex_, scroll_reverse_, n);
+const std::string& TerminalOutput::rows_down(int n) const {
+    return rows_down_by_.get(static_cast<std::size_t>(n),
+                             [&] { return repeated(parm_rindex_, scroll_reverse_, n); });
 }
 
-std::string TerminalOutput::rows_up(int n) const {
-    return repeated(parm_index_, scroll_forward_, n);
+const std::string& TerminalOutput::rows_up(int n) const {
+    return rows_up_by_.get(static_cast<std::size_t>(n),
+                           [&] { return repeated(parm_index_, scroll_forward_, n); });
 }
 
-std::string TerminalOutput::insert_lines(int n) const {
-    return repeated(parm_insert_line_, insert_line_, n);
+const std::string& TerminalOutput::insert_lines(int n) const {
+    return insert_by_.get(static_cast<std::size_t>(n),
+                          [&] { return repeated(parm_insert_line_, insert_line_, n); });
 }
 
-std::string TerminalOutput::delete_lines(int n) const {
-    return repeated(parm_delete_line_, delete_line_, n);
+const std::string& TerminalOutput::delete_lines(int n) const {
+    return delete_by_.get(static_cast<std::size_t>(n),
+                          [&] { return repeated(parm_delete_line_, delete_line_, n); });
 }
 
 }  // namespace korvale

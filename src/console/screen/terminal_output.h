@@ -60,12 +60,12 @@ class TerminalOutput {
     // Scrolling: a region of rows, then reverse index (rows move down) or a
     // line feed at its bottom (rows move up); or lines inserted and deleted.
     bool has_scroll_region() const { return !scroll_region_.empty(); }
-    std::string scroll_region(int top, int bottom) const;
-    std::string scroll_region_reset() const;
-    std::string rows_down(int n) const;  // at the region's top; empty without ri/rin
-    std::string rows_up(int n) const;    // at the region's bottom; empty without ind/indn
-    std::string insert_lines(int n) const;
-    std::string delete_lines(int n) const;
+    const std::string& scroll_region(int top, int bottom) const;
+    const std::string& scroll_region_reset() const;
+    const std::string& rows_down(int n) const;  // at the region's top; empty without ri/rin
+    const std::string& rows_up(int n) const;    // at the region's bottom; empty without ind/indn
+    const std::string& insert_lines(int n) const;
+    const std::string& delete_lines(int n) const;
 
   private:
     TerminalOutput() = default;
@@ -111,6 +111,9 @@ class TerminalOutput {
     Lazy up_by_{kRows + 1}, down_by_{kRows + 1}, row_at_{kRows + 1}, column_at_{kColumns + 1};
     Lazy repeat_x_{kColumns + 1};  // rep of an 'x'
     Lazy address_at_{kRows * kColumns};
+    Lazy region_at_{kRows * kRows}, region_reset_{1};
+    Lazy rows_down_by_{kRows + 1}, rows_up_by_{kRows + 1}, insert_by_{kRows + 1},
+        delete_by_{kRows + 1};
     mutable int repeat_tail_fixed_ =
         -1;  // what follows the byte does not depend on it; -1: unknown
 };
