@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace korvale {
 
@@ -128,14 +129,14 @@ std::string scroll_sequence(const Scroll& scroll, const TerminalOutput& output,
 }
 
 uint64_t row_print(const Row& row) {
+    // Eight bytes at a time, two cells, as they stand: several times faster
+    // than a cell at a time with each blank made to show its background only.
     uint64_t hash = 14695981039346656037ull;
-    for (const Cell& cell : row) {
-        // Chosen without a branch: rows mix blanks and glyphs all along.
-        const uint32_t glyph = static_cast<uint32_t>(cell.code) << 8 | cell.foreground << 4 |
-                               cell.background << 1 | (cell.blink ? 1 : 0);
-        const uint32_t blank = 0x10000u | cell.background;
-        const uint32_t seen = is_blank(cell) ? blank : glyph;
-        hash = (hash ^ seen) * 1099511628211ull;
+    for (int column = 0; column < kColumns; column += 2) {
+        uint64_t pair;
+        std::memcpy(&pair, &row[static_cast<std::size_t>(column)], sizeof pair);
+        hash = (hash ^ pair) * 0x9E3779B97F4A7C15ull;
+        hash ^= hash >> 29;
     }
     return hash;
 }
@@ -143,11 +144,6 @@ uint64_t row_print(const Row& row) {
 void RowPrints::of_next(const Grid& next_screen) {
     for (int row = 1; row <= kRows; ++row)
         next[row] = row_print(next_screen[row - 1]);
-}
-
-void RowPrints::of_shown(const Grid& shown_screen) {
-    for (int row = 1; row <= kRows; ++row)
-        shown[row] = row_print(shown_screen[row - 1]);
 }
 
 void RowPrints::shift(const Scroll& scroll) {

@@ -22,7 +22,9 @@ struct Scroll {
     uint8_t fill = 0;             // the background the rows that come in take
 };
 
-// What a row shows, in one number: rows that look the same have the same.
+// A row's cells in one number. The console blanks cells alike, so two of
+// its rows that look the same have the same print; the terminal's rows are
+// printed as the console rows they were drawn from.
 uint64_t row_print(const Row& row);
 
 // The prints of the rows, 1-based: of the next screen, and of what the
@@ -30,7 +32,6 @@ uint64_t row_print(const Row& row);
 struct RowPrints {
     std::array<uint64_t, kRows + 1> next{}, shown{};
     void of_next(const Grid& next_screen);
-    void of_shown(const Grid& shown_screen);
     void shift(const Scroll& scroll);  // the shown rows as the scroll moves them
 };
 

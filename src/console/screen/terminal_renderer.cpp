@@ -29,12 +29,10 @@ std::string TerminalRenderer::update(const Grid& next) {
     bool next_printed = false;
     if (!known_) {
         repaint(next, out);
-        shown_printed_ = false;
         rows_changing = mark_changing(next, changing);
     } else if (rows_changing >= 2) {  // a shift puts right two rows at the least
         prints_.of_next(next);
         next_printed = true;
-        if (!shown_printed_) prints_.of_shown(state_.shown);
         // A second shift may put right a second block of rows.
         bool shifted = false;
         for (int pass = 0; pass < 2; ++pass) {
@@ -51,11 +49,14 @@ std::string TerminalRenderer::update(const Grid& next) {
         for (int row = 1; row <= kRows; ++row)
             if (changing[row]) painter_.paint(next, row, below[row], state_, out);
     }
-    // Every row now shows what the next screen's does.
+    // Every row now shows what the next screen's does, and is printed as the
+    // console's row: rows are always printed from the console's cells.
     if (next_printed) {
         prints_.shown = prints_.next;
-        shown_printed_ = true;
-    } else if (shown_printed_) {
+    } else if (!known_) {
+        prints_.of_next(next);
+        prints_.shown = prints_.next;
+    } else {
         for (int row = 1; row <= kRows; ++row)
             if (changing[row]) prints_.shown[row] = row_print(next[row - 1]);
     }

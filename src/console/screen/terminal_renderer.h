@@ -56,7 +56,6 @@ class TerminalRenderer {
     TerminalState state_;  // what the terminal shows, kept up to date byte by byte
     bool known_ = false;
     RowPrints prints_;  // of the rows shown, once they are known
-    bool shown_printed_ = false;
 };
 
 }  // namespace korvale
