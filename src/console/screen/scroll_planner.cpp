@@ -9,35 +9,51 @@ namespace korvale {
 
 namespace {
 
-// About the bytes that paint `want` over `have`: a move into each stretch of
-// wrong cells, a colour change where the colours change, a byte a glyph, and
-// an erase for a run of blanks.
-int painting_estimate(const Row& want, const Row& have) {
-    constexpr int kMove = 5, kColours = 6, kErase = 4;
-    int bytes = 0, blanks = 0;
-    bool in_stretch = false;
-    const Cell* last_written = nullptr;
-    for (int column = 0; column < kColumns; ++column) {
-        const Cell& cell = want[column];
-        if (looks_same(cell, have[column])) {
-            in_stretch = false;
-            blanks = 0;
-            continue;
+// About the bytes that paint a row, kept up cell by cell: a move into each
+// stretch of wrong cells, a colour change where the colours change, a byte a
+// glyph, and an erase for a run of blanks.
+class PaintingEstimate {
+  public:
+    void cell(const Cell& cell, bool right) {
+        constexpr int kMove = 5, kColours = 6, kErase = 4;
+        if (right) {
+            in_stretch_ = false;
+            blanks_ = 0;
+            return;
         }
-        if (!in_stretch) bytes += kMove;
-        in_stretch = true;
+        if (!in_stretch_) bytes_ += kMove;
+        in_stretch_ = true;
         if (is_blank(cell)) {
-            if (++blanks <= kErase) ++bytes;
-            continue;
+            if (++blanks_ <= kErase) ++bytes_;
+            return;
         }
-        blanks = 0;
-        if (!last_written || cell.foreground != last_written->foreground ||
-            cell.background != last_written->background || cell.blink != last_written->blink)
-            bytes += kColours;
-        last_written = &cell;
-        ++bytes;
+        blanks_ = 0;
+        if (!last_written_ || cell.foreground != last_written_->foreground ||
+            cell.background != last_written_->background || cell.blink != last_written_->blink)
+            bytes_ += kColours;
+        last_written_ = &cell;
+        ++bytes_;
     }
-    return bytes;
+    int bytes() const { return bytes_; }
+
+  private:
+    int bytes_ = 0, blanks_ = 0;
+    bool in_stretch_ = false;
+    const Cell* last_written_ = nullptr;
+};
+
+// The estimates for painting `want` over `have` and over a blank row in
+// `want`'s first background, in one pass.
+void painting_estimates(const Row& want, const Row& have, int& over_have, int& over_blank) {
+    const uint8_t background = want[0].background;
+    PaintingEstimate as_is, blanked;
+    for (int column = 0; column < kColumns; ++column) {
+        const Cell& cell = want[static_cast<std::size_t>(column)];
+        as_is.cell(cell, looks_same(cell, have[static_cast<std::size_t>(column)]));
+        blanked.cell(cell, is_blank(cell) && cell.background == background);
+    }
+    over_have = as_is.bytes();
+    over_blank = blanked.bytes();
 }
 
 // The background a row is blank in, or -1 where it shows more than blanks of one.
@@ -183,18 +199,11 @@ std::optional<Scroll> best_scroll(const Grid& next, const TerminalState& state,
     // to paint each row, for every row, took most of a key's time, and chose
     // the same shifts on the recorded screens.
     std::array<int, kRows + 1> now{}, fresh{};
-    std::array<Row, 8> blank_row;
-    std::array<bool, 8> blank_made{};
     for (int row = 1; row <= kRows; ++row) {
         const Row& wanted = next[row - 1];
         if (want[row] != have[row]) {
-            now[row] = painting_estimate(wanted, state.shown[row - 1]);
-            const uint8_t background = wanted[0].background & 7;
-            if (!blank_made[background]) {
-                blank_row[background].fill({' ', 7, background, false});
-                blank_made[background] = true;
-            }
-            fresh[row] = painting_estimate(wanted, blank_row[background]) + 3;
+            painting_estimates(wanted, state.shown[row - 1], now[row], fresh[row]);
+            fresh[row] += 3;
             continue;
         }
         fresh[row] = 3;
