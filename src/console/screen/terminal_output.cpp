@@ -140,23 +140,26 @@ const std::string& TerminalOutput::row_address(int row) const {
     return row_at_.get(static_cast<std::size_t>(row), [&] { return run(row_address_, row - 1); });
 }
 
+const std::string& TerminalOutput::repeated_by(const Lazy& table, const std::string& parameterised,
+                                               const std::string& single, int n) const {
+    return table.get(static_cast<std::size_t>(n),
+                     [&] { return repeated(parameterised, single, n); });
+}
+
 const std::string& TerminalOutput::cursor_right(int n) const {
-    return right_by_.get(static_cast<std::size_t>(n),
-                         [&] { return repeated(parm_right_, right_, n); });
+    return repeated_by(right_by_, parm_right_, right_, n);
 }
 
 const std::string& TerminalOutput::cursor_left(int n) const {
-    return left_by_.get(static_cast<std::size_t>(n),
-                        [&] { return repeated(parm_left_, left_, n); });
+    return repeated_by(left_by_, parm_left_, left_, n);
 }
 
 const std::string& TerminalOutput::cursor_up(int n) const {
-    return up_by_.get(static_cast<std::size_t>(n), [&] { return repeated(parm_up_, up_, n); });
+    return repeated_by(up_by_, parm_up_, up_, n);
 }
 
 const std::string& TerminalOutput::cursor_down(int n) const {
-    return down_by_.get(static_cast<std::size_t>(n),
-                        [&] { return repeated(parm_down_, down_, n); });
+    return repeated_by(down_by_, parm_down_, down_, n);
 }
 
 // rep as terminfo usually has it: the byte, then a count that does not depend on it.
@@ -195,23 +198,19 @@ const std::string& TerminalOutput::scroll_region_reset() const {
 }
 
 const std::string& TerminalOutput::rows_down(int n) const {
-    return rows_down_by_.get(static_cast<std::size_t>(n),
-                             [&] { return repeated(parm_rindex_, scroll_reverse_, n); });
+    return repeated_by(rows_down_by_, parm_rindex_, scroll_reverse_, n);
 }
 
 const std::string& TerminalOutput::rows_up(int n) const {
-    return rows_up_by_.get(static_cast<std::size_t>(n),
-                           [&] { return repeated(parm_index_, scroll_forward_, n); });
+    return repeated_by(rows_up_by_, parm_index_, scroll_forward_, n);
 }
 
 const std::string& TerminalOutput::insert_lines(int n) const {
-    return insert_by_.get(static_cast<std::size_t>(n),
-                          [&] { return repeated(parm_insert_line_, insert_line_, n); });
+    return repeated_by(insert_by_, parm_insert_line_, insert_line_, n);
 }
 
 const std::string& TerminalOutput::delete_lines(int n) const {
-    return delete_by_.get(static_cast<std::size_t>(n),
-                          [&] { return repeated(parm_delete_line_, delete_line_, n); });
+    return repeated_by(delete_by_, parm_delete_line_, delete_line_, n);
 }
 
 }  // namespace korvale

@@ -71,6 +71,10 @@ class TerminalOutput {
     TerminalOutput() = default;
     std::string run(const std::string& format, int p1 = 0, int p2 = 0) const;
     std::string repeated(const std::string& parameterised, const std::string& single, int n) const;
+    class Lazy;
+    // repeated(), worked out once for each n and kept in the table.
+    const std::string& repeated_by(const Lazy& table, const std::string& parameterised,
+                                   const std::string& single, int n) const;
 
     std::string cursor_address_, column_address_, row_address_;
     std::string parm_right_, right_, parm_left_, left_, parm_up_, up_, parm_down_, down_;
