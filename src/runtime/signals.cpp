@@ -113,9 +113,19 @@ void handle(int signal_number) {
     sigaction(signal_number, &action, nullptr);
 }
 
-bool ignored_at_start(int signal_number) {
-    struct sigaction current {};
-    return sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+// Taken over unless the program was started with it ignored, which stays so:
+// one call where two (a look, then the change) were for each of some fifty
+// signals at start. The caller blocks signals meanwhile, so that one ignored
+// at start that comes in between is dropped when its ignoring is put back.
+template <void (*body)(int)>
+void handle_unless_ignored(int signal_number) {
+    struct sigaction action {};
+    action.sa_handler = keeping_errno<body>;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    struct sigaction previous {};
+    if (sigaction(signal_number, &action, &previous) == 0 && previous.sa_handler == SIG_IGN)
+        sigaction(signal_number, &previous, nullptr);
 }
 
 // The signals the game always takes over, and the others whose default action
@@ -137,10 +147,14 @@ constexpr int kAlsoEnding[] = {
 void handle_every_ending_signal() {
     for (int ending : kTakenOver)
         handle<on_termination>(ending);
+    sigset_t all, before;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &before);
     for (int ending : kAlsoEnding)
-        if (!ignored_at_start(ending)) handle<on_termination>(ending);
+        handle_unless_ignored<on_termination>(ending);
     for (int ending = SIGRTMIN; ending <= SIGRTMAX; ++ending)
-        if (!ignored_at_start(ending)) handle<on_termination>(ending);
+        handle_unless_ignored<on_termination>(ending);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     // These two would end the program for a write that fails; ignored, the
     // write returns its error instead (EFBIG past a file-size limit, EPIPE to
     // a reader that has gone), which the file or the display reports.

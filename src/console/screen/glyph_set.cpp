@@ -122,14 +122,19 @@ std::string locale_name_of_environment() {
 // A locale that is named but not installed still says what the terminal
 // speaks: a name ending in UTF-8 is taken at its word, any other means ASCII.
 std::string charset_of_environment() {
-    const ThreadLocale user("");
-    if (user.get()) return nl_langinfo_l(CODESET, user.get());
     std::string name = locale_name_of_environment();
     for (char& c : name)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const bool utf8 =
         name.find("utf-8") != std::string::npos || name.find("utf8") != std::string::npos;
-    return utf8 ? "UTF-8" : "ANSI_X3.4-1968";
+    // A UTF-8 name, and C and POSIX, say their character set themselves:
+    // loading the locale (its alias file, its tables) costs a start-up about
+    // a tenth of a millisecond.
+    if (utf8) return "UTF-8";
+    if (name == "c" || name == "posix") return "ANSI_X3.4-1968";
+    const ThreadLocale user("");
+    if (user.get()) return nl_langinfo_l(CODESET, user.get());
+    return "ANSI_X3.4-1968";
 }
 
 }  // namespace
