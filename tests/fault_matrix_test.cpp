@@ -126,6 +126,8 @@ enum class Setup {
     printer_without_reader,   // /dev/lp0 a FIFO that nobody reads: opening it would block
     printer_not_reading,      // /dev/lp0 a FIFO whose reader takes nothing: writing would block
     output_reader_gone,       // standard output a pipe whose reader has gone (korvale | head -c 0)
+    ending_signals_ignored,   // SIGUSR1 and the first real-time signal ignored at start, as nohup
+                              // does SIGHUP
 };
 
 // What a data file is before the run.
@@ -328,6 +330,11 @@ const std::vector<FaultRow>& hardening_rows() {
         ending_signal_row("SIGTRAP: the same", SIGTRAP),
         ending_signal_row("SIGPWR: the same", SIGPWR),
         ending_signal_row("SIGRTMIN: the same", SIGRTMIN),
+        {"SIGUSR1 and SIGRTMIN ignored at start: they stay ignored, the game goes on",
+         holding(test::numbered_bank(3)), holding(progress_bytes(2)), Run::terminal,
+         {keys(" c"), see("enter your choice (A/B/C/D/E)"), send_signal(SIGUSR1),
+          send_signal(SIGRTMIN), keys("a"), shows(), keys("q")},
+         kMenuPrompt, {}, {0}, 0, Setup::ending_signals_ignored},
         {"SIGPIPE and SIGXFSZ from outside: ignored, the game goes on",
          holding(test::numbered_bank(3)), holding(progress_bytes(2)), Run::terminal,
          {keys(" c"), see("enter your choice (A/B/C/D/E)"), send_signal(SIGPIPE), send_signal(SIGXFSZ),
@@ -425,6 +432,11 @@ std::function<bool()> set_up_in_child(Setup setup, const fs::path& dir) {
             return [] { return ::close(STDIN_FILENO) == 0; };
         case Setup::input_and_output_closed:
             return [] { return ::close(STDIN_FILENO) == 0 && ::close(STDOUT_FILENO) == 0; };
+        case Setup::ending_signals_ignored:
+            return [] {
+                return ::signal(SIGUSR1, SIG_IGN) != SIG_ERR &&
+                       ::signal(SIGRTMIN, SIG_IGN) != SIG_ERR;
+            };
         case Setup::no_file_growth:
             return [] {
                 const rlimit nothing{0, 0};
