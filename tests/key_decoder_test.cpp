@@ -301,5 +301,37 @@ TEST(KeyDecoder, MoreBytesThanLibtermkeyBuffers) {
         ASSERT_EQ(keys[i], i % 7 == 0 ? ext(72) : byte('b')) << i;
 }
 
+// Bytes the fuzz target found (a stray terminal reply's worth of control
+// strings and sequences), fed as it fed them: 16 bytes a read, the Escape wait
+// running out after 16 reads. libtermkey, its buffer let fill, then left the
+// start of what it holds one byte before the buffer, and its next push read
+// from there (AddressSanitizer reports it; a plain build decodes wrong keys).
+TEST(KeyDecoder, ABufferFilledWithRepliesStaysWhole) {
+    const std::string bytes(
+        "\x1b\x5b\xff\xff\x6d\x6f\x73\x9d\x9d\x9d\xdd\x9b\x9b\x01\x00\x07"
+        "\x00\x00\x00\x00\x18\x00\x00\x00\x00\x00\x7f\xff\x76\xa1\xe0\x10"
+        "\xc5\xc5\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xc5\xc5\xc5"
+        "\x9d\x9d\x9d\x9d\x9d\x9d\x9d\x9d\x9d\x9d\x9d\x9d\x9d\x9d\x9d\x9d"
+        "\x9d\x9d\x9d\x9d\xff\xff\xff\x6b\x65\x79\x5f\x6d\x6f\x75\x73\x65"
+        "\xff\xff\xff\xff\xff\xff\xf5\xf5\xf5\xf5\xf5\xf5\xf5\xf5\xf5\xff"
+        "\xff\xff\xff\x5e\x7e\x95\x02\x00\x00\x00\x80\xf5\xf5\xf5\xf5\xf5"
+        "\xf5\xf5\xf5\xf5\xf5\xf5\xf5\xf5\xf5\xf5\xf5\xf5\x9d\x9d\x9d\x9d"
+        "\x9d\x9d\x9d\x1b\x5b\x9c\x1b\x1b\x1b\x5b\x3b\x95\x02\x00\x00\x00"
+        "\x80",
+        145);
+    KeyDecoder decoder("screen");
+    unsigned reads = 0;
+    for (std::size_t at = 0; at < bytes.size(); at += 16) {
+        decoder.push_bytes(bytes.data() + at, std::min<std::size_t>(16, bytes.size() - at));
+        if (++reads % 16 == 0 && decoder.awaiting_rest()) decoder.flush();
+        while (decoder.next_key()) {
+        }
+    }
+    decoder.flush();
+    while (decoder.next_key()) {
+    }
+    EXPECT_EQ(decode_all(decoder, "bc"), (Keys{byte('b'), byte('c')}));
+}
+
 }  // namespace
 }  // namespace korvale

@@ -1,5 +1,6 @@
 #include "console/keys/key_decoder.h"
 
+#include <algorithm>
 #include <string>
 
 #include "base/run_time_error.h"
@@ -43,12 +44,22 @@ void KeyDecoder::push_bytes(const char* bytes, std::size_t count) {
         guarded.assign(bytes, count);
         for (char& byte : guarded)
             byte = ahead.pass(byte);
-        size_t taken = termkey_push_bytes(termkey_, guarded.data(), count);
+        // Required: libtermkey is never given more than half its buffer. Past
+        // that, a run of terminal replies (control strings and sequences, found
+        // by the fuzz target) made it leave the start of the bytes it holds one
+        // byte before the buffer, which its next push read. It slides its bytes
+        // down as it decodes in its buffer's second half; kept out of that
+        // half, it never does.
+        const std::size_t half = termkey_get_buffer_size(termkey_) / 2;
+        const std::size_t remaining = termkey_get_buffer_remaining(termkey_);
+        const std::size_t room = remaining > half ? remaining - half : 0;
+        const size_t taken =
+            room == 0 ? 0 : termkey_push_bytes(termkey_, guarded.data(), std::min(count, room));
         if (taken == 0 || taken == static_cast<size_t>(-1)) {
-            // The buffer is full: decode what it holds, forcing a sequence that
-            // fills it all, to make room.
+            // Half full: decode what it holds; where what is left, a sequence
+            // waiting for its rest, still fills the half, force it out.
             decode(false);
-            if (awaiting_rest_) force_out();
+            if (awaiting_rest_ && termkey_get_buffer_remaining(termkey_) <= half) force_out();
             continue;
         }
         for (size_t i = 0; i < taken; ++i)
