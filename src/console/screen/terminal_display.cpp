@@ -27,9 +27,10 @@ TerminalOutput output_of_terminal(int fd) {
 }  // namespace
 
 TerminalDisplay::TerminalDisplay(const Console& console, int fd, const GlyphSet& glyphs)
-    : console_(console), fd_(fd), renderer_(glyphs, output_of_terminal(fd)) {
-    send(TerminalRenderer::start());
-}
+    : console_(console),
+      fd_(fd),
+      renderer_(glyphs, output_of_terminal(fd)),
+      unsent_(TerminalRenderer::start()) {}
 
 bool TerminalDisplay::present() {
     // Once the frame has written its own text the console is not drawn again:
@@ -117,6 +118,12 @@ void TerminalDisplay::finish() {
 }
 
 void TerminalDisplay::send(const std::string& bytes) {
+    if (!unsent_.empty()) {
+        const std::string first = std::move(unsent_) + bytes;
+        unsent_.clear();
+        send(first);
+        return;
+    }
     if (const int failure = write_all(fd_, bytes.data(), bytes.size())) {
         // A terminal that is gone cannot be drawn on; one that would block only loses these bytes.
         if (failure != EAGAIN && failure != EWOULDBLOCK) output_failed_ = true;

@@ -46,6 +46,10 @@ class TerminalDisplay : public Display {
     bool finished_ = false;
     bool output_failed_ = false;
     std::size_t bytes_written_ = 0;
+    // The start (cursor hidden, autowrap off) goes out with the first screen,
+    // in one write: a second write reaches a pseudo-terminal's reader a
+    // wake-up later, which a player waits through at start.
+    std::string unsent_;
     static std::atomic<bool> resized_;
 };
 
