@@ -319,7 +319,12 @@ void RowPainter::expand(int index, const Row& want, int row, int blank_below, in
     const Pen q = pen_for(p, cell);
     const int colours = pen_change_cost(p, q);
     const int run = same_run_[static_cast<std::size_t>(k)];
-    if (output_.has_repeat() && run >= 2 && k + run > w && repeatable(cell) != 0)
+    // A short run that starts wrong costs less written, its cells rewritten
+    // where right: a repeat that costs more bytes than the run has cells
+    // is never the way, and is not tried.
+    const bool repeat_loses =
+        k == w && run <= kRewriteLimit && static_cast<int>(output_.repeat_cost(run)) > run;
+    if (output_.has_repeat() && run >= 2 && k + run > w && repeatable(cell) != 0 && !repeat_loses)
         next(Op::repeat, k + run, q, colours + static_cast<int>(output_.repeat_cost(run)), k, run);
     if (is_blank(cell)) {
         const int blanks = blank_run_[static_cast<std::size_t>(k)];
@@ -332,8 +337,13 @@ void RowPainter::expand(int index, const Row& want, int row, int blank_below, in
                  colours + bytes - (whole_screen ? bonus : 0), k, kColumns + 1 - k, -1, k);
         }
         const std::string& erase = output_.erase_chars(blanks);
-        if (!erase.empty() && k + blanks > w) {
-            const int after = next_wrong_[static_cast<std::size_t>(k + blanks)];
+        const int after = next_wrong_[static_cast<std::size_t>(k + blanks)];
+        // One blank with wrong cells after it: a space written costs less than
+        // an erase of three bytes or more, and the move on from the next cell
+        // at most one byte more; not tried. (At the row's end an erase keeps
+        // the cursor where it is known, which a space at the last column does not.)
+        const bool erase_loses = blanks == 1 && after <= kColumns && erase.size() >= 3;
+        if (!erase.empty() && k + blanks > w && !erase_loses) {
             const int bytes = colours + static_cast<int>(erase.size());
             if (after > kColumns) {
                 next(Op::erase_chars, kDone, q, bytes, k, blanks, -1, k);
