@@ -105,11 +105,17 @@ void keeping_errno(int signal_number) {
 }
 
 template <void (*body)(int)>
-void handle(int signal_number) {
+struct sigaction action_of() {
     struct sigaction action {};
     action.sa_handler = keeping_errno<body>;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
+    return action;
+}
+
+template <void (*body)(int)>
+void handle(int signal_number) {
+    const struct sigaction action = action_of<body>();
     sigaction(signal_number, &action, nullptr);
 }
 
@@ -119,10 +125,7 @@ void handle(int signal_number) {
 // at start that comes in between is dropped when its ignoring is put back.
 template <void (*body)(int)>
 void handle_unless_ignored(int signal_number) {
-    struct sigaction action {};
-    action.sa_handler = keeping_errno<body>;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    const struct sigaction action = action_of<body>();
     struct sigaction previous {};
     if (sigaction(signal_number, &action, &previous) == 0 && previous.sa_handler == SIG_IGN)
         sigaction(signal_number, &previous, nullptr);
