@@ -47,11 +47,6 @@ int next_tab_stop(int column) {
     return (column - 1) / 8 * 8 + 9;
 }
 
-// Keeps the shorter way; an empty one is no way at all.
-void consider(std::string& best, std::string way) {
-    if (!way.empty() && way.size() < best.size()) best = std::move(way);
-}
-
 }  // namespace
 
 bool rows_look_same(const Row& a, const Row& b) {
@@ -97,14 +92,45 @@ const std::string& RowPainter::glyph(const Cell& cell) const {
     return glyphs_[cell.code];
 }
 
+namespace {
+
+// The two ways a move is worked out: made as its bytes, for the way chosen,
+// or only counted, for the thousands the search prices. Both go through the
+// same choices below, so what the search prices is what it writes. An empty
+// way (no bytes, or 0) is no way at all.
+struct MadeWays {
+    using Way = std::string;
+    static Way of(const std::string& bytes) { return bytes; }
+    static Way of(char byte) { return Way(1, byte); }
+    static Way join(const Way& a, const Way& b) { return a + b; }
+    static std::size_t size(const Way& way) { return way.size(); }
+};
+struct CountedWays {
+    using Way = int;
+    static Way of(const std::string& bytes) { return static_cast<int>(bytes.size()); }
+    static Way of(char) { return 1; }
+    static Way join(Way a, Way b) { return a + b; }
+    static std::size_t size(Way way) { return static_cast<std::size_t>(way); }
+};
+
+// Keeps the shorter way.
+template <typename Ways>
+void consider(typename Ways::Way& best, typename Ways::Way way) {
+    if (Ways::size(way) > 0 && Ways::size(way) < Ways::size(best)) best = std::move(way);
+}
+
+}  // namespace
+
 // The cells from one column up to another rewritten as they show, where
 // the pen can write every one of them; else nothing.
-std::string RowPainter::rewrite(int from, int to, const Pen& pen, const Row& cells) const {
-    if (to - from > kRewriteLimit) return {};
-    std::string bytes;
+template <typename Ways>
+typename Ways::Way RowPainter::rewrite(int from, int to, const Pen& pen, const Row& cells) const {
+    typename Ways::Way bytes{};
+    if (to - from > kRewriteLimit) return bytes;
     for (int c = from; c < to; ++c) {
         if (!writable(cells[c - 1], pen)) return {};
-        bytes += is_blank(cells[c - 1]) ? std::string(1, ' ') : glyph(cells[c - 1]);
+        bytes = Ways::join(bytes,
+                           is_blank(cells[c - 1]) ? Ways::of(' ') : Ways::of(glyph(cells[c - 1])));
     }
     return bytes;
 }
@@ -112,130 +138,79 @@ std::string RowPainter::rewrite(int from, int to, const Pen& pen, const Row& cel
 // From one column of a row to one further right: the cells between
 // rewritten, a move right, an absolute column, tabs, or a carriage return
 // and any of those from the first column; an absolute move at worst.
-std::string RowPainter::horizontal(int row, int from, int to, const Pen& pen, const Row& cells,
-                                   bool allow_cr) const {
-    std::string best = output_.cursor_address(row, to);
-    consider(best, output_.cursor_right(to - from));
-    if (output_.has_column_address()) consider(best, output_.column_address(to));
-    consider(best, rewrite(from, to, pen, cells));
+template <typename Ways>
+typename Ways::Way RowPainter::horizontal(int row, int from, int to, const Pen& pen,
+                                          const Row& cells, bool allow_cr) const {
+    using Way = typename Ways::Way;
+    Way best = Ways::of(output_.cursor_address(row, to));
+    consider<Ways>(best, Ways::of(output_.cursor_right(to - from)));
+    if (output_.has_column_address()) consider<Ways>(best, Ways::of(output_.column_address(to)));
+    consider<Ways>(best, rewrite<Ways>(from, to, pen, cells));
     if (output_.tabs()) {
         int stop = from;
-        std::string tabs;
+        Way tabs{};
         while (next_tab_stop(stop) <= to) {
             stop = next_tab_stop(stop);
-            tabs += '\t';
+            tabs = Ways::join(tabs, Ways::of('\t'));
         }
-        if (!tabs.empty())
-            consider(best, tabs + (stop == to ? "" : horizontal(row, stop, to, pen, cells, false)));
+        if (Ways::size(tabs) > 0)
+            consider<Ways>(best, stop == to ? tabs
+                                            : Ways::join(tabs, horizontal<Ways>(row, stop, to, pen,
+                                                                                cells, false)));
     }
     if (allow_cr && from > 1)
-        consider(best, '\r' + (to > 1 ? horizontal(row, 1, to, pen, cells, false) : ""));
+        consider<Ways>(best, to > 1 ? Ways::join(Ways::of('\r'),
+                                                 horizontal<Ways>(row, 1, to, pen, cells, false))
+                                    : Ways::of('\r'));
+    return best;
+}
+
+template <typename Ways>
+typename Ways::Way RowPainter::move_way(const Cursor& from, int row, int column, const Pen& pen,
+                                        const Row& cells) const {
+    using Way = typename Ways::Way;
+    if (from.row == row && from.column == column) return {};
+    Way best = Ways::of(output_.cursor_address(row, column));
+    // Along the row from a column (0: unknown) to the cell.
+    auto along = [&](int start) -> Way {
+        if (start == column) return {};
+        if (start > 0 && start < column)
+            return horizontal<Ways>(row, start, column, pen, cells, true);
+        Way way = column > 1 ? Ways::join(Ways::of('\r'),
+                                          horizontal<Ways>(row, 1, column, pen, cells, false))
+                             : Ways::of('\r');
+        if (start > column) consider<Ways>(way, Ways::of(output_.cursor_left(start - column)));
+        if (output_.has_column_address())
+            consider<Ways>(way, Ways::of(output_.column_address(column)));
+        return way;
+    };
+    if (from.row == row) {
+        consider<Ways>(best, along(from.column));
+    } else if (from.row > 0) {
+        if (output_.has_row_address())
+            consider<Ways>(best,
+                           Ways::join(Ways::of(output_.row_address(row)), along(from.column)));
+        const std::string& vertical = row < from.row ? output_.cursor_up(from.row - row)
+                                                     : output_.cursor_down(row - from.row);
+        if (!vertical.empty())
+            consider<Ways>(best, Ways::join(Ways::of(vertical), along(from.column)));
+        if (row == from.row + 1) {
+            consider<Ways>(best, Ways::join(Ways::of(std::string("\r\n")), along(1)));
+            if (output_.line_feed_keeps_column() && from.column > 0)
+                consider<Ways>(best, Ways::join(Ways::of('\n'), along(from.column)));
+        }
+    }
     return best;
 }
 
 std::string RowPainter::move(const Cursor& from, int row, int column, const Pen& pen,
                              const Row& cells) const {
-    if (from.row == row && from.column == column) return {};
-    std::string best = output_.cursor_address(row, column);
-    // Along the row from a column (0: unknown) to the cell.
-    auto along = [&](int start) -> std::string {
-        if (start == column) return {};
-        if (start > 0 && start < column) return horizontal(row, start, column, pen, cells, true);
-        std::string way = '\r' + (column > 1 ? horizontal(row, 1, column, pen, cells, false) : "");
-        if (start > column) consider(way, output_.cursor_left(start - column));
-        if (output_.has_column_address()) consider(way, output_.column_address(column));
-        return way;
-    };
-    if (from.row == row) {
-        consider(best, along(from.column));
-    } else if (from.row > 0) {
-        if (output_.has_row_address())
-            consider(best, output_.row_address(row) + along(from.column));
-        const std::string& vertical = row < from.row ? output_.cursor_up(from.row - row)
-                                                     : output_.cursor_down(row - from.row);
-        if (!vertical.empty()) consider(best, vertical + along(from.column));
-        if (row == from.row + 1) {
-            consider(best, "\r\n" + along(1));
-            if (output_.line_feed_keeps_column() && from.column > 0)
-                consider(best, '\n' + along(from.column));
-        }
-    }
-    return best;
-}
-
-// The lengths of the ways above, worked out as they are chosen but without
-// making them: the search prices thousands of moves and writes few of them.
-// Each must stay equal to the length of the bytes its twin makes.
-namespace {
-int shorter(int best, int way) {
-    return way > 0 && way < best ? way : best;
-}
-int length_of(const std::string& way) {
-    return static_cast<int>(way.size());
-}
-}  // namespace
-
-int RowPainter::rewrite_length(int from, int to, const Pen& pen, const Row& cells) const {
-    if (to - from > kRewriteLimit) return 0;
-    int length = 0;
-    for (int c = from; c < to; ++c) {
-        if (!writable(cells[c - 1], pen)) return 0;
-        length += is_blank(cells[c - 1]) ? 1 : length_of(glyph(cells[c - 1]));
-    }
-    return length;
-}
-
-int RowPainter::horizontal_length(int row, int from, int to, const Pen& pen, const Row& cells,
-                                  bool allow_cr) const {
-    int best = length_of(output_.cursor_address(row, to));
-    best = shorter(best, length_of(output_.cursor_right(to - from)));
-    if (output_.has_column_address()) best = shorter(best, length_of(output_.column_address(to)));
-    best = shorter(best, rewrite_length(from, to, pen, cells));
-    if (output_.tabs()) {
-        int stop = from, tabs = 0;
-        while (next_tab_stop(stop) <= to) {
-            stop = next_tab_stop(stop);
-            ++tabs;
-        }
-        if (tabs > 0)
-            best = shorter(
-                best,
-                tabs + (stop == to ? 0 : horizontal_length(row, stop, to, pen, cells, false)));
-    }
-    if (allow_cr && from > 1)
-        best = shorter(best, 1 + (to > 1 ? horizontal_length(row, 1, to, pen, cells, false) : 0));
-    return best;
+    return move_way<MadeWays>(from, row, column, pen, cells);
 }
 
 int RowPainter::move_length(const Cursor& from, int row, int column, const Pen& pen,
                             const Row& cells) const {
-    if (from.row == row && from.column == column) return 0;
-    int best = length_of(output_.cursor_address(row, column));
-    auto along = [&](int start) -> int {
-        if (start == column) return 0;
-        if (start > 0 && start < column)
-            return horizontal_length(row, start, column, pen, cells, true);
-        int way = 1 + (column > 1 ? horizontal_length(row, 1, column, pen, cells, false) : 0);
-        if (start > column) way = shorter(way, length_of(output_.cursor_left(start - column)));
-        if (output_.has_column_address())
-            way = shorter(way, length_of(output_.column_address(column)));
-        return way;
-    };
-    if (from.row == row) {
-        best = shorter(best, along(from.column));
-    } else if (from.row > 0) {
-        if (output_.has_row_address())
-            best = shorter(best, length_of(output_.row_address(row)) + along(from.column));
-        const std::string& vertical = row < from.row ? output_.cursor_up(from.row - row)
-                                                     : output_.cursor_down(row - from.row);
-        if (!vertical.empty()) best = shorter(best, length_of(vertical) + along(from.column));
-        if (row == from.row + 1) {
-            best = shorter(best, 2 + along(1));
-            if (output_.line_feed_keeps_column() && from.column > 0)
-                best = shorter(best, 1 + along(from.column));
-        }
-    }
-    return best;
+    return move_way<CountedWays>(from, row, column, pen, cells);
 }
 
 void RowPainter::add(const Node& node) {
@@ -263,8 +238,12 @@ void RowPainter::add(const Node& node) {
 }
 
 int RowPainter::keep_along(int row, int from, int to, const Pen& pen, const Row& want) {
-    moves_.push_back(
-        {true, {row, from}, row, to, pen, horizontal_length(row, from, to, pen, want, false)});
+    moves_.push_back({true,
+                      {row, from},
+                      row,
+                      to,
+                      pen,
+                      horizontal<CountedWays>(row, from, to, pen, want, false)});
     return static_cast<int>(moves_.size()) - 1;
 }
 
@@ -439,8 +418,9 @@ std::string RowPainter::bytes_of(const Node& node, const Pen& before, const Row&
     auto moved = [&](int index) {
         if (index < 0) return std::string();
         const Move& m = moves_[static_cast<std::size_t>(index)];
-        return m.along_row ? horizontal(m.row, m.from.column, m.column, m.pen, want, false)
-                           : move(m.from, m.row, m.column, m.pen, have);
+        return m.along_row
+                   ? horizontal<MadeWays>(m.row, m.from.column, m.column, m.pen, want, false)
+                   : move(m.from, m.row, m.column, m.pen, have);
     };
     switch (node.op) {
         case Op::jump:

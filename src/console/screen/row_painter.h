@@ -122,12 +122,15 @@ class RowPainter {
     char repeatable(const Cell& cell) const;
     std::string bytes_of(const Node& node, const Pen& before, const Row& want,
                          const Row& have) const;
-    std::string horizontal(int row, int from, int to, const Pen& pen, const Row& cells,
-                           bool allow_cr) const;
-    int horizontal_length(int row, int from, int to, const Pen& pen, const Row& cells,
-                          bool allow_cr) const;
-    std::string rewrite(int from, int to, const Pen& pen, const Row& cells) const;
-    int rewrite_length(int from, int to, const Pen& pen, const Row& cells) const;
+    // Each way worked out as its bytes or as their count (Ways: row_painter.cpp).
+    template <typename Ways>
+    typename Ways::Way horizontal(int row, int from, int to, const Pen& pen, const Row& cells,
+                                  bool allow_cr) const;
+    template <typename Ways>
+    typename Ways::Way rewrite(int from, int to, const Pen& pen, const Row& cells) const;
+    template <typename Ways>
+    typename Ways::Way move_way(const Cursor& from, int row, int column, const Pen& pen,
+                                const Row& cells) const;
     const std::string& glyph(const Cell& cell) const;
 
     const TerminalOutput& output_;
