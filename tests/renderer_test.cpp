@@ -63,6 +63,48 @@ TEST(Renderer, PcColoursGoOutAsTheSameColoursInAnsiOrder) {
     }
 }
 
+// One console operation picked at random: a tab, a line end, colours, now
+// and then a clear, a number, any bytes as text; with runs, also a run of one
+// character (what repeats and erases are for).
+void random_operation(Console& console, std::mt19937& random, bool with_runs) {
+    auto any_text = [&] {
+        std::string text(random() % 40, ' ');
+        for (char& c : text)
+            c = static_cast<char>(random() % 256);
+        console.print_text(text);
+    };
+    switch (random() % (with_runs ? 9 : 8)) {
+        case 0:
+            console.tab_to(static_cast<int16_t>(int(random() % 100) - 10));
+            break;
+        case 1:
+            console.end_line();
+            break;
+        case 2:
+            console.set_colors(static_cast<int16_t>(random() % 32),
+                               static_cast<int16_t>(random() % 16));
+            break;
+        case 3:
+            if (random() % 20 == 0) console.clear_screen();
+            break;
+        case 4:
+            if (with_runs)
+                console.print_text(repeat_char(static_cast<int16_t>(random() % 90),
+                                               std::string(1, "*- _=\xc4"[random() % 6])));
+            else
+                console.print_number(static_cast<int16_t>(random()));
+            break;
+        case 5:
+            if (with_runs)
+                console.print_number(static_cast<int16_t>(random()));
+            else
+                any_text();
+            break;
+        default:
+            any_text();
+    }
+}
+
 TEST(Renderer, LongRandomSequencesOfOperations) {
     std::mt19937 random(20261223);
     Console console;
@@ -70,30 +112,7 @@ TEST(Renderer, LongRandomSequencesOfOperations) {
     TerminalRenderer renderer;
     screen.feed(TerminalRenderer::start());
     for (int step = 0; step < 3000; ++step) {
-        switch (random() % 8) {
-            case 0:
-                console.tab_to(static_cast<int16_t>(int(random() % 100) - 10));
-                break;
-            case 1:
-                console.end_line();
-                break;
-            case 2:
-                console.set_colors(static_cast<int16_t>(random() % 32),
-                                   static_cast<int16_t>(random() % 16));
-                break;
-            case 3:
-                if (random() % 20 == 0) console.clear_screen();
-                break;
-            case 4:
-                console.print_number(static_cast<int16_t>(random()));
-                break;
-            default: {
-                std::string text(random() % 40, ' ');
-                for (char& c : text)
-                    c = static_cast<char>(random() % 256);
-                console.print_text(text);
-            }
-        }
+        random_operation(console, random, false);
         if (random() % 7 == 0) draw(renderer, screen, console, "step " + std::to_string(step));
         if (HasFailure()) return;
     }
@@ -245,34 +264,7 @@ class RendererWithEntry : public testing::TestWithParam<EntryCase> {
 TEST_P(RendererWithEntry, LongRandomSequencesOfOperations) {
     std::mt19937 random(20261225);
     for (int step = 0; step < 3000 && !HasFailure(); ++step) {
-        switch (random() % 9) {
-            case 0:
-                console_.tab_to(static_cast<int16_t>(int(random() % 100) - 10));
-                break;
-            case 1:
-                console_.end_line();
-                break;
-            case 2:
-                console_.set_colors(static_cast<int16_t>(random() % 32),
-                                    static_cast<int16_t>(random() % 16));
-                break;
-            case 3:
-                if (random() % 20 == 0) console_.clear_screen();
-                break;
-            case 4:
-                console_.print_text(repeat_char(static_cast<int16_t>(random() % 90),
-                                                std::string(1, "*- _=\xc4"[random() % 6])));
-                break;
-            case 5:
-                console_.print_number(static_cast<int16_t>(random()));
-                break;
-            default: {
-                std::string text(random() % 40, ' ');
-                for (char& c : text)
-                    c = static_cast<char>(random() % 256);
-                console_.print_text(text);
-            }
-        }
+        random_operation(console_, random, true);
         if (random() % 7 == 0) draw("step " + std::to_string(step));
     }
 }
