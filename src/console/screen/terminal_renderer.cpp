@@ -24,13 +24,11 @@ std::string TerminalRenderer::colours_of(const Cell& cell) {
 
 std::string TerminalRenderer::update(const Grid& next) {
     std::string out;
+    if (!known_) repaint(next, out);
     std::array<bool, kRows + 1> changing{};
-    int rows_changing = mark_changing(next, changing);
+    const int rows_changing = mark_changing(next, changing);
     bool next_printed = false;
-    if (!known_) {
-        repaint(next, out);
-        rows_changing = mark_changing(next, changing);
-    } else if (rows_changing >= 2) {  // a shift puts right two rows at the least
+    if (known_ && rows_changing >= 2) {  // a shift puts right two rows at the least
         prints_.of_next(next);
         next_printed = true;
         // A second shift may put right a second block of rows.
