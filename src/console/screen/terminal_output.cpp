@@ -122,7 +122,7 @@ std::string TerminalOutput::repeated(const std::string& parameterised, const std
 }
 
 const std::string& TerminalOutput::cursor_address(int row, int column) const {
-    return address_at_.get(static_cast<std::size_t>((row - 1) * kColumns + column - 1), [&] {
+    return address_at_[static_cast<std::size_t>(row)].get(static_cast<std::size_t>(column), [&] {
         if (!ansi_cursor_) return run(cursor_address_, row - 1, column - 1);
         std::string sequence = "\x1b[";  // ECMA-48's defaults: a 1 may be left out
         if (row != 1 || column != 1) sequence += std::to_string(row);
@@ -140,7 +140,9 @@ const std::string& TerminalOutput::row_address(int row) const {
     return row_at_.get(static_cast<std::size_t>(row), [&] { return run(row_address_, row - 1); });
 }
 
-const std::string& TerminalOutput::repeated_by(const Lazy& table, const std::string& parameterised,
+template <std::size_t Size>
+const std::string& TerminalOutput::repeated_by(const Lazy<Size>& table,
+                                               const std::string& parameterised,
                                                const std::string& single, int n) const {
     return table.get(static_cast<std::size_t>(n),
                      [&] { return repeated(parameterised, single, n); });
@@ -185,8 +187,8 @@ const std::string& TerminalOutput::erase_chars(int n) const {
 }
 
 const std::string& TerminalOutput::scroll_region(int top, int bottom) const {
-    return region_at_.get(static_cast<std::size_t>((top - 1) * kRows + bottom - 1),
-                          [&] { return run(scroll_region_, top - 1, bottom - 1); });
+    return region_at_[static_cast<std::size_t>(top)].get(
+        static_cast<std::size_t>(bottom), [&] { return run(scroll_region_, top - 1, bottom - 1); });
 }
 
 // ECMA-48's DECSTBM with no parameters is the whole screen.

@@ -6,6 +6,7 @@
 // the tests' default), the ANSI sequences the game has always assumed.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -71,10 +72,6 @@ class TerminalOutput {
     TerminalOutput() = default;
     std::string run(const std::string& format, int p1 = 0, int p2 = 0) const;
     std::string repeated(const std::string& parameterised, const std::string& single, int n) const;
-    class Lazy;
-    // repeated(), worked out once for each n and kept in the table.
-    const std::string& repeated_by(const Lazy& table, const std::string& parameterised,
-                                   const std::string& single, int n) const;
 
     std::string cursor_address_, column_address_, row_address_;
     std::string parm_right_, right_, parm_left_, left_, parm_up_, up_, parm_down_, down_;
@@ -88,15 +85,17 @@ class TerminalOutput {
     bool erases_in_colour_ = true;
 
     // Worked out when first asked for, as the renderer asks again and again;
-    // nothing at start, which a player waits through.
+    // nothing at start, which a player waits through. A table is made on its
+    // first use, and the tables of positions are one per row, so that the
+    // first screen touches the memory of the few rows it moves to, not of all.
+    template <std::size_t Size>
     class Lazy {
       public:
-        explicit Lazy(std::size_t size) : size_(size) {}
         template <typename Make>
         const std::string& get(std::size_t n, Make make) const {
             if (values_.empty()) {
-                values_.resize(size_);
-                known_.resize(size_);
+                values_.resize(Size);
+                known_.resize(Size);
             }
             if (!known_[n]) {
                 values_[n] = make();
@@ -106,18 +105,24 @@ class TerminalOutput {
         }
 
       private:
-        std::size_t size_;
         mutable std::vector<std::string> values_;
         mutable std::vector<uint8_t>
             known_;  // bytes, not bits: looked up thousands of times a screen
     };
-    Lazy right_by_{kColumns + 1}, left_by_{kColumns + 1}, erase_by_{kColumns + 1};
-    Lazy up_by_{kRows + 1}, down_by_{kRows + 1}, row_at_{kRows + 1}, column_at_{kColumns + 1};
-    Lazy repeat_x_{kColumns + 1};  // rep of an 'x'
-    Lazy address_at_{kRows * kColumns};
-    Lazy region_at_{kRows * kRows}, region_reset_{1};
-    Lazy rows_down_by_{kRows + 1}, rows_up_by_{kRows + 1}, insert_by_{kRows + 1},
-        delete_by_{kRows + 1};
+    using ByColumn = Lazy<kColumns + 1>;
+    using ByRow = Lazy<kRows + 1>;
+    // repeated(), worked out once for each n and kept in the table.
+    template <std::size_t Size>
+    const std::string& repeated_by(const Lazy<Size>& table, const std::string& parameterised,
+                                   const std::string& single, int n) const;
+
+    ByColumn right_by_, left_by_, erase_by_, column_at_;
+    ByRow up_by_, down_by_, row_at_;
+    ByColumn repeat_x_;                           // rep of an 'x'
+    std::array<ByColumn, kRows + 1> address_at_;  // by row, then column
+    std::array<ByRow, kRows + 1> region_at_;      // by top, then bottom
+    Lazy<1> region_reset_;
+    ByRow rows_down_by_, rows_up_by_, insert_by_, delete_by_;
     mutable int repeat_tail_fixed_ =
         -1;  // what follows the byte does not depend on it; -1: unknown
 };
