@@ -126,7 +126,8 @@ PlaceOutcome find_play_place(const PlaceRequest& request) {
     if (request.named_folder) return {PlayPlace{*request.named_folder, std::nullopt}, {}};
     if (holds_data_files(".")) return {PlayPlace{".", std::nullopt}, {}};
     // A bank that cannot even be looked at is no installed bank.
-    if (request.installed_bank.empty() || !is_regular_file(request.installed_bank))
+    const std::string installed_bank = request.installed_bank ? request.installed_bank() : "";
+    if (installed_bank.empty() || !is_regular_file(installed_bank))
         return {PlayPlace{".", std::nullopt}, {}};
     const std::optional<std::string> state = state_folder(request);
     if (!state)
@@ -134,18 +135,19 @@ PlaceOutcome find_play_place(const PlaceRequest& request) {
     std::string problem;
     if (!make_private_folder(*state, problem)) return {std::nullopt, problem};
     PlayPlace place{*state, std::nullopt};
-    if (!has_entry(joined(*state, kBankName))) place.installed_bank = request.installed_bank;
+    if (!has_entry(joined(*state, kBankName))) place.installed_bank = installed_bank;
     return {place, {}};
 }
 
 PlaceRequest place_request(const std::optional<std::string>& named_folder) {
     PlaceRequest request;
     request.named_folder = named_folder;
-    const std::string folder = own_executable_folder();
     // The bank's place relative to the program's, as the install laid them out.
-    if (!folder.empty())
-        request.installed_bank =
-            lexically_normal(joined(joined(folder, KORVALE_BANK_FROM_PROGRAM), kBankName));
+    request.installed_bank = [] {
+        const std::string folder = own_executable_folder();
+        if (folder.empty()) return std::string();
+        return lexically_normal(joined(joined(folder, KORVALE_BANK_FROM_PROGRAM), kBankName));
+    };
     request.state_home = environment("XDG_STATE_HOME");
     request.home = home_folder();
     return request;

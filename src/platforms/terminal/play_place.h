@@ -7,6 +7,7 @@
 // - otherwise (a program in its build tree) the current folder.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,9 +20,12 @@ struct PlayPlace {
 
 struct PlaceRequest {
     std::optional<std::string> named_folder;  // -d DIR
-    std::string installed_bank;               // where an installed program's bank would be
-    std::optional<std::string> state_home;    // $XDG_STATE_HOME
-    std::optional<std::string> home;          // $HOME
+    // Where an installed program's bank would be: asked only where neither
+    // -d nor the current folder decides, as finding the program's own path
+    // costs more than all the rest of the start's choices together.
+    std::function<std::string()> installed_bank;
+    std::optional<std::string> state_home;  // $XDG_STATE_HOME
+    std::optional<std::string> home;        // $HOME
 };
 
 // The place, or the reason none can be had (a named folder that is missing,
