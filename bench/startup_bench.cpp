@@ -38,8 +38,16 @@ bool first_rows(const std::string& name, int runs, bool with_device) {
     }
     std::vector<double> ms, floor_ms;
     for (int i = 0; i < runs; ++i) {
-        const std::optional<double> game = first_row_ms(options, KORVALE_BINARY);
-        const std::optional<double> floor = first_row_ms(options, STARTUP_FLOOR);
+        // Each goes first in every other pair: a start that follows the
+        // other program's run finds the machine as that run left it.
+        std::optional<double> game, floor;
+        if (i % 2 == 0) {
+            game = first_row_ms(options, KORVALE_BINARY);
+            floor = first_row_ms(options, STARTUP_FLOOR);
+        } else {
+            floor = first_row_ms(options, STARTUP_FLOOR);
+            game = first_row_ms(options, KORVALE_BINARY);
+        }
         if (!game || !floor) {
             std::cerr << "startup_bench: no banner row\n";
             return false;
