@@ -89,6 +89,7 @@ void Console::write_byte(uint8_t byte) {
 void Console::put_glyph(uint8_t code) {
     if (column_ == kPendingColumn) end_line();
     grid_[row_ - 1][column_ - 1] = {code, foreground_, background_, blink_};
+    ++revision_;
     ++column_;
     listener_->wrote(code);
 }
@@ -161,6 +162,7 @@ void Console::scroll_window() {
 
 void Console::blank_row(int row) {
     grid_[row - 1].fill(blank());
+    ++revision_;
 }
 
 std::string repeat_char(int16_t count, std::string_view text) {

@@ -53,6 +53,9 @@ class Console {
     }
 
     const Grid& grid() const { return grid_; }
+    // Counts the writes to the cells: a display that drew the grid at one
+    // count has nothing to look for while the count stays.
+    uint64_t revision() const { return revision_; }
     const Cell& cell(int row, int column) const { return grid_[row - 1][column - 1]; }
     int row() const { return row_; }
     int column() const { return column_; }
@@ -68,6 +71,7 @@ class Console {
     void blank_row(int row);
 
     Grid grid_;
+    uint64_t revision_ = 0;
     int row_ = 1;
     int column_ = 1;
     uint8_t foreground_ = 7;

@@ -41,7 +41,8 @@ class TerminalDisplay : public Display {
     int rows_ = kRows;
     int columns_ = kColumns;
     bool notice_shown_ = false;
-    bool drawn_ = false;  // the console has been drawn at least once
+    bool drawn_ = false;           // the console has been drawn at least once
+    uint64_t drawn_revision_ = 0;  // the console's revision when it was last drawn
     bool plain_written_ = false;
     bool finished_ = false;
     bool output_failed_ = false;

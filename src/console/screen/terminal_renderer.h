@@ -39,6 +39,7 @@ class TerminalRenderer {
 
     // The terminal's content is unknown (start, after a resize or a notice).
     void forget() { known_ = false; }
+    bool knows_screen() const { return known_; }
 
     static std::string start();  // hides the cursor, turns autowrap off
 
