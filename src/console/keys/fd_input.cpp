@@ -40,11 +40,12 @@ ReadOutcome read_input(int fd, char* buffer, std::size_t size) {
     }
 }
 
-void wait_for_input(int input_fd, int wake_fd, int timeout_ms) {
+bool wait_for_input(int input_fd, int wake_fd, int timeout_ms) {
     pollfd entries[2] = {{input_fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};  // poll skips fd -1
     // EINTR ends the wait too: a signal handler may have set a flag to act on.
-    if (poll(entries, 2, timeout_ms < 0 ? -1 : timeout_ms) <= 0) return;
+    if (poll(entries, 2, timeout_ms < 0 ? -1 : timeout_ms) <= 0) return false;
     if (wake_fd >= 0 && (entries[1].revents & POLLIN)) drain(wake_fd);
+    return input_fd >= 0 && (entries[0].revents & kInputEvents);
 }
 
 }  // namespace korvale

@@ -19,7 +19,8 @@ ReadOutcome read_input(int fd, char* buffer, std::size_t size);
 
 // Blocks until input_fd has input, wake_fd (-1: none) can be read, a signal
 // arrives or timeout_ms passes (negative: no limit). Empties wake_fd, whose
-// bytes only serve to wake the wait.
-void wait_for_input(int input_fd, int wake_fd, int timeout_ms);
+// bytes only serve to wake the wait. True where input_fd has input: a read
+// then returns at once, with no look before it.
+bool wait_for_input(int input_fd, int wake_fd, int timeout_ms);
 
 }  // namespace korvale

@@ -29,6 +29,7 @@ KeyText TerminalKeySource::poll_key() {
     just_read_ = false;
     if (queue_.empty()) {
         if (ended_) throw InputEnded{};
+        looked_ = true;
         return {};
     }
     KeyText key = std::move(queue_.front());
@@ -39,7 +40,10 @@ KeyText TerminalKeySource::poll_key() {
 void TerminalKeySource::wait(int timeout_ms) {
     const std::size_t waiting = queue_.size();
     const bool had_ended = ended_;
-    take_input();
+    // Right after a look that found nothing, bytes that came since end the
+    // poll below at once: looking again first would only cost a call.
+    if (timeout_ms == 0 || !looked_) take_input();
+    looked_ = false;
     if (timeout_ms == 0 || queue_.size() > waiting) return;  // a key has arrived
     if (ended_ && watcher_.paused()) {
         watcher_.end_pause();  // no key can end it now: the keys read are handed out, then the end
@@ -55,8 +59,9 @@ void TerminalKeySource::wait(int timeout_ms) {
         const int left = escape_time_left();
         timeout_ms = timeout_ms < 0 ? left : std::min(timeout_ms, left);
     }
-    wait_for_input(more_can_come ? terminal_fd_ : -1, wake_fd_, timeout_ms);
-    take_input();
+    const bool ready = wait_for_input(more_can_come ? terminal_fd_ : -1, wake_fd_, timeout_ms);
+    read_available(ready);
+    decode_ready();
     just_read_ = true;
 }
 
@@ -65,10 +70,11 @@ void TerminalKeySource::take_input() {
     decode_ready();
 }
 
-void TerminalKeySource::read_available() {
+void TerminalKeySource::read_available(bool known_ready) {
     char bytes[256];
     for (int reads = 0; reads < kReadsPerCall; ++reads) {
-        if (ended_ || queue_full() || !input_ready(terminal_fd_)) return;
+        if (ended_ || queue_full()) return;
+        if (!(reads == 0 && known_ready) && !input_ready(terminal_fd_)) return;
         const ReadOutcome outcome = read_input(terminal_fd_, bytes, sizeof bytes);
         if (outcome.count > 0) {
             if (!decoder_) decoder_.emplace(terminal_name_);

@@ -47,7 +47,7 @@ class TerminalKeySource : public KeySource {
     using Clock = std::chrono::steady_clock;
 
     void take_input();
-    void read_available();
+    void read_available(bool known_ready = false);  // known_ready: a wait just found input
     void decode_ready();
     int escape_time_left() const;
     bool queue_full() const;  // no more is read until the game takes keys; never while paused
@@ -65,6 +65,7 @@ class TerminalKeySource : public KeySource {
     Clock::time_point last_bytes_at_{};
     bool ended_ = false;
     bool just_read_ = false;  // the last call was a wait, which read all there was
+    bool looked_ = false;     // the last call was a look that found no key
 };
 
 }  // namespace korvale
