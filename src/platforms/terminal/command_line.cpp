@@ -27,7 +27,8 @@ CommandLine usage_error(std::string error) {
 
 CommandLine parse_command_line(int argc, char** argv) {
     CommandLine line;
-    if (argc <= 1) return line;  // a bare start need not page in the option parser
+    // A bare start need not page in the option parser.
+    if (argc <= 1) return line;
     opterr = 0;  // the messages are ours, in the usage's words
     optind = 1;
     for (int option; (option = getopt_long(argc, argv, ":hd:", kOptions, nullptr)) != -1;) {
