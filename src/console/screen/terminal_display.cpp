@@ -37,8 +37,9 @@ bool TerminalDisplay::present() {
     // a repaint would wipe that text.
     if (finished_ || plain_written_) return true;
     if (!large_enough()) return false;
-    // Every key wait and statement draws: most find nothing new, and comparing
-    // the whole grid for that would cost the reply to a key more than drawing it.
+    // Every key wait and statement draws, and most find nothing new: comparing
+    // the whole grid each time, from a cold cache after a pause, slowed the
+    // reply to a typed key for nothing.
     if (renderer_.knows_screen() && console_.revision() == drawn_revision_) return true;
     send(renderer_.update(console_.grid()));
     drawn_revision_ = console_.revision();
